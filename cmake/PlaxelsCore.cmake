@@ -1,0 +1,63 @@
+# The static library that holds all of the system's code and compiles the JUCE modules once.
+# The plug-in, the tests and the benchmarks link it.
+
+set (PLAXELS_SOURCE_DIRS processor engine editor canvas sound tuning panels visuals resources platform)
+
+set (PLAXELS_CORE_SOURCES)
+foreach (dir IN LISTS PLAXELS_SOURCE_DIRS)
+    file (GLOB_RECURSE dir_sources CONFIGURE_DEPENDS
+          "${CMAKE_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_SOURCE_DIR}/${dir}/*.h")
+    list (APPEND PLAXELS_CORE_SOURCES ${dir_sources})
+endforeach()
+
+add_library (plaxels_core STATIC ${PLAXELS_CORE_SOURCES})
+
+target_include_directories (plaxels_core PUBLIC "${CMAKE_SOURCE_DIR}")
+
+target_compile_definitions (plaxels_core
+    PUBLIC
+        JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_JACK=1
+        JUCE_ALSA=1
+        JUCE_USE_MP3AUDIOFORMAT=1
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+    INTERFACE
+        $<TARGET_PROPERTY:plaxels_core,COMPILE_DEFINITIONS>)
+
+target_include_directories (plaxels_core
+    INTERFACE $<TARGET_PROPERTY:plaxels_core,INCLUDE_DIRECTORIES>)
+
+set_target_properties (plaxels_core PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)
+
+target_link_libraries (plaxels_core
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_audio_basics
+        juce::juce_audio_devices
+        juce::juce_audio_formats
+        juce::juce_audio_processors
+        juce::juce_audio_utils
+        juce::juce_audio_plugin_client
+        juce::juce_opengl
+        juce::juce_osc
+        juce::juce_dsp
+    PUBLIC
+        PkgConfig::CODECS
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
