@@ -1,0 +1,58 @@
+#include "engine/ScaleSequence.h"
+
+#include "engine/ScaleTables.h"
+#include "engine/TunedPitch.h"
+#include "engine/TuningRegistry.h"
+
+namespace
+{
+/** Position of target among the members of mask met walking count steps up from start
+    (wrapping), or -1. */
+template <typename IsMember>
+int numberAmongMembers (int start, int count, int target, IsMember&& isMember) noexcept
+{
+    auto number = 0;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto step = wrapIndex (start + i, count);
+
+        if (! isMember (step))
+            continue;
+
+        if (step == target)
+            return number;
+
+        ++number;
+    }
+
+    return -1;
+}
+}
+
+int degreeOfNote (const DegreeScale& scale, int tuningIndex, int note) noexcept
+{
+    const auto rootPitchClass = pitchClassOf (scale.root);
+    const auto& tuning = tuningAt (tuningIndex);
+
+    if (tuningIndex == 0 || tuning.isTwelveTet)
+    {
+        auto mask = scale.pitchClassMask >= 0 ? scale.pitchClassMask : scaleMaskFor (rootPitchClass, scale.scale);
+
+        if (mask == 0)
+            mask = 1 << rootPitchClass;
+
+        return numberAmongMembers (rootPitchClass, 12, pitchClassOf (note),
+                                   [mask] (int pc) { return ((mask >> pc) & 1) != 0; });
+    }
+
+    const auto n = usableDegreeCount (tuning.definition);
+    const auto rootDegree = wrapIndex (tuningRootDegree (tuning.definition.degreeCount, rootPitchClass), n);
+    auto mask = scale.useDegreeMask ? scale.degreeMask : tuningDegreeMask (tuningIndex, rootPitchClass, scale.scale);
+
+    if (mask == 0)
+        mask = std::uint64_t { 1 } << rootDegree;
+
+    return numberAmongMembers (rootDegree, n, tuningDegreeOfKey (tuning.definition, note),
+                               [mask] (int d) { return ((mask >> d) & 1) != 0; });
+}
