@@ -1,24 +1,417 @@
 #include "processor/KorvaneAudioProcessor.h"
 
 #include "editor/KorvaneAudioProcessorEditor.h"
+#include "platform/EnvironmentSwitch.h"
+#include "processor/AppDataFolder.h"
+#include "processor/BlockPieces.h"
+#include "processor/StartFailureProcessor.h"
 
-KorvaneAudioProcessor::KorvaneAudioProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+#include <cmath>
+#include <iostream>
+
+namespace
 {
+constexpr const char* appFolderName = "Korvane";
+constexpr const char* presetRootTag = "KorvaneState";
+constexpr const char* oscSettingsFileName = "osc.xml";
+constexpr int midiReserveBytes = 8192;
+constexpr int numMidiLanes = 5;
+
+/** Read once per process: every later processor keeps the first answer. */
+bool forceMidiPortsSwitch()
+{
+    static const bool on = core::environmentFlag ("HX_FORCE_MIDI_PORTS");
+    return on;
 }
 
-KorvaneAudioProcessor::~KorvaneAudioProcessor() = default;
+double effectiveTempo (const juce::AudioPlayHead::PositionInfo& info) noexcept
+{
+    const auto bpm = info.getBpm();
+    return bpm.hasValue() && *bpm > 0.0 ? *bpm : KorvaneAudioProcessor::defaultTempoBpm;
+}
 
-void KorvaneAudioProcessor::prepareToPlay (double, int) {}
+/** The host position of a piece that starts offsetSamples into the host's block. */
+juce::AudioPlayHead::PositionInfo positionAtOffset (juce::AudioPlayHead::PositionInfo info,
+                                                    int offsetSamples, double sampleRate) noexcept
+{
+    const auto ppq = info.getPpqPosition();
+
+    if (offsetSamples > 0 && info.getIsPlaying() && ppq.hasValue())
+        info.setPpqPosition (*ppq + offsetSamples * effectiveTempo (info) / (60.0 * juce::jmax (sampleRate, 1.0)));
+
+    return info;
+}
+}
+
+//==============================================================================
+KorvaneAudioProcessor::KorvaneAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      extraMidiPorts (wrapperType == wrapperType_AudioUnitv3 || forceMidiPortsSwitch()),
+      presetManager (appFolderName, presetRootTag),
+      globalSettings (appFolderName),
+      browserState (appFolderName)
+{
+    presetManager.initialise();
+    browserState.readBrowserState();
+
+    engine.feedback = &noteFeedback;
+    engine.piano = &pianoVoices;
+
+    formatManager.registerBasicFormats();
+    engine.kits = &kitPlayer;
+
+    pianoLoader = std::thread ([this] { pianoLoaderThread(); });
+
+    // From here on a failure must not leave the loader thread joinable behind the members.
+    try
+    {
+        songEngine.landingCallback = [this] (const juce::String& name, double beat) { loadPresetForSong (name, beat); };
+        songEngine.startCallback = [this]
+        {
+            if (isStandalone())
+                standaloneStartRequest.store (true);
+        };
+
+        globalSettings.load();
+        seedMidiRouting();
+
+        portRouter.laneCount = numMidiLanes;
+        portRouter.mainOut.ensureSize (midiReserveBytes);
+
+        for (auto& port : portRouter.ports)
+            port.ensureSize (midiReserveBytes);
+
+        for (auto* parameter : scaleParameters)
+            if (parameter != nullptr)
+                parameter->addListener (this);
+
+        engine.noteEvents = &noteEventRing;
+
+        loadOscConfig();
+        oscOutput.heartbeatAddress = juce::String ("/hx") + "/" + "plaxels" + "/alive";
+        oscOutput.applyConfig (oscConfig);
+    }
+    catch (...)
+    {
+        shutDown();
+        throw;
+    }
+}
+
+KorvaneAudioProcessor::~KorvaneAudioProcessor()
+{
+    shutDown();
+}
+
+void KorvaneAudioProcessor::shutDown()
+{
+    cancelPendingUpdate();
+
+    for (auto* parameter : scaleParameters)
+        if (parameter != nullptr)
+            parameter->removeListener (this);
+
+    aliveToken->store (false);
+    pool.removeAllJobs (true, 4000);
+    joinPianoLoader();
+}
+
+void KorvaneAudioProcessor::joinPianoLoader()
+{
+    if (pianoLoader.joinable())
+        pianoLoader.join();
+}
+
+void KorvaneAudioProcessor::pianoLoaderThread()
+{
+    // Whatever happens, the loader finishes: without a bank the piano stays silent.
+    try
+    {
+        pianoBank = core::dsp::sharedPianoBank();
+        pianoVoices.setBank (pianoBank);
+    }
+    catch (...)
+    {
+        pianoBank.reset();
+    }
+
+    bankReady.store (true);
+}
+
+void KorvaneAudioProcessor::seedMidiRouting()
+{
+    if (globalSettings.midiSeeded)
+        return;
+
+    auto& midi = globalSettings.midiOutput;
+    midi.routeAll = true;
+    midi.sharedChannel = globalSettings.globalMidiChannel;
+
+    for (int lane = 0; lane < numMidiLanes; ++lane)
+    {
+        midi.tracks[lane].enabled = true;
+        midi.tracks[lane].channel = lane + 1;
+    }
+
+    globalSettings.midiSeeded = true;
+}
+
+void KorvaneAudioProcessor::loadOscConfig()
+{
+    const auto folder = core::appDataFolder();
+
+    if (folder.isEmpty())
+        return;
+
+    const auto file = juce::File (folder).getChildFile (appFolderName).getChildFile (oscSettingsFileName);
+
+    if (! file.existsAsFile())
+        return;
+
+    if (const auto root = juce::parseXML (file))
+        oscConfig.fromXml (*root);
+}
+
+void KorvaneAudioProcessor::loadPresetForSong (const juce::String& name, double landingBeat)
+{
+    if (name.isEmpty() || presetManager.indexOfName (name) < 0)
+    {
+        engine.requestRestart();
+        return;
+    }
+
+    {
+        const juce::ScopedValueSetter<bool> loading (songPresetLoading, true);
+        presetManager.loadByName (name);
+    }
+
+    if (core::environmentValue ("HX_PLAXELS_TEST_SONG").isNotEmpty())
+        std::cout << "song: " << name << " line " << landingBeat << " landed at beat " << lastBlockEndPpq.load() << std::endl;
+
+    if (! std::isnan (landingBeat))
+        engine.setPendingSongStart (landingBeat);
+
+    ++songPresetLoads;
+}
+
+bool KorvaneAudioProcessor::setSilentMode (bool on) noexcept
+{
+    const auto previous = silentMode.exchange (on);
+    engine.setSilentMode (on);
+    return previous;
+}
+
+//==============================================================================
+void KorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const auto n = juce::jmax (1, samplesPerBlock);
+
+    if (layerBuffer.getNumChannels() != 2 || layerBuffer.getNumSamples() != n)
+        layerBuffer.setSize (2, n);
+
+    pianoVoices.prepare (sampleRate);
+    kitPlayer.prepare (sampleRate, n);
+    previewPlayer.hostSampleRate = sampleRate;
+
+    if (isNonRealtime())
+        joinPianoLoader();
+
+    transport.setSampleRate (sampleRate);
+
+    preparedBlockSize = n;
+    pieceMidi.ensureSize (midiReserveBytes);
+}
 
 void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    juce::ScopedNoDenormals noDenormals;
+    const juce::ScopedNoDenormals noDenormals;
 
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    const auto numSamples = buffer.getNumSamples();
+    const auto numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
 
+    for (int channel = getTotalNumInputChannels(); channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    // Incoming MIDI is not played; the buffer carries only what the engines write.
     midi.clear();
+
+    if (preparedBlockSize < 1)
+        return;
+
+    const auto hostInfo = readHostPosition();
+
+    Korvane::processInPieces (buffer, midi, pieceMidi, preparedBlockSize,
+                              [this, &hostInfo] (juce::AudioBuffer<float>& piece, int length, juce::MidiBuffer& pieceEvents, int offset)
+                              {
+                                  processPiece (piece, length, pieceEvents, positionAtOffset (hostInfo, offset, getSampleRate()));
+                              });
+
+    if (extraMidiPorts)
+        portRouter.routeMidiToPorts (midi);
+}
+
+juce::AudioPlayHead::PositionInfo KorvaneAudioProcessor::readHostPosition() const noexcept
+{
+    juce::AudioPlayHead::PositionInfo info;
+
+    if (isStandalone())
+        return info;
+
+    auto* hostPlayHead = getPlayHead();
+
+    if (hostPlayHead == nullptr)
+        return info;
+
+    const auto position = hostPlayHead->getPosition();
+
+    if (! position.hasValue())
+        return info;
+
+    // Only these three fields are used; a value that is not finite counts as missing.
+    info.setIsPlaying (position->getIsPlaying());
+
+    if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm))
+        info.setBpm (*bpm);
+
+    if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+        info.setPpqPosition (*ppq);
+
+    return info;
+}
+
+void KorvaneAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int numSamples, juce::MidiBuffer& midi,
+                                          const juce::AudioPlayHead::PositionInfo& hostInfo) noexcept
+{
+    const auto sampleRate = getSampleRate();
+
+    bool playing = hostInfo.getIsPlaying();
+    double tempo = effectiveTempo (hostInfo);
+    double hostPosition = hostInfo.getPpqPosition().orFallback (0.0);
+
+    transport.takeRequests (standaloneStartRequest.load(), standaloneTempoRequest.load());
+    transport.update (hostInfo);
+
+    // The block is placed at the transport's position before it moves on.
+    if (isStandalone())
+    {
+        tempo = transport.getTempo();
+        hostPosition = transport.getPosition() / 4.0;
+        playing = transport.isPlaying();
+    }
+
+    transport.advance (numSamples);
+
+    const auto barBeats = beatsPerBar();
+    const auto blockBeats = numSamples * tempo / (60.0 * juce::jmax (sampleRate, 1.0));
+    const auto blockEnd = hostPosition + blockBeats;
+
+    const auto song = songEngine.process (hostPosition, blockEnd, barBeats, playing);
+    lastBlockEndPpq.store (blockEnd);
+
+    if (song.landed)
+        engine.park();
+
+    if (song.reposition)
+        engine.setPendingSongStart (song.repositionBeat);
+
+    const bool wasPlaying = engine.isPlaying();
+    updateGateFlash (playing, hostPosition, barBeats);
+
+    engine.setTransport (playing, sampleRate, tempo, hostPosition);
+
+    if (transport.hasChangedThisBlock() && wasPlaying && playing)
+        engine.resyncToHost();
+
+    kitPlayer.hostTempo = engine.getTempo() > 0.0 ? engine.getTempo() : defaultTempoBpm;
+
+    engine.processBlock (numSamples, midi);
+
+    const bool silent = silentMode.load();
+
+    if (silent && silentFadedOut)
+        return;
+
+    previewPlayer.render (buffer, numSamples);
+    applySilentFade (buffer, numSamples, silent);
+}
+
+double KorvaneAudioProcessor::beatsPerBar() const noexcept
+{
+    return 4.0;
+}
+
+void KorvaneAudioProcessor::updateGateFlash (bool playing, double hostPosition, double barBeats) noexcept
+{
+    if (! playing)
+    {
+        lastWholeBeat = -1.0;
+        return;
+    }
+
+    if (hostPosition < 0.0)
+        return;
+
+    const auto beat = std::floor (hostPosition);
+
+    if (beat == lastWholeBeat)
+        return;
+
+    if (lastWholeBeat >= 0.0)
+    {
+        gateMs.store (gateNowMs.load());
+        gateAccent.store (std::fmod (beat, barBeats) < 0.001);
+    }
+
+    lastWholeBeat = beat;
+}
+
+void KorvaneAudioProcessor::applySilentFade (juce::AudioBuffer<float>& buffer, int numSamples, bool silent) noexcept
+{
+    const auto target = silent ? 0.0f : 1.0f;
+
+    if (silentGain != target || target != 1.0f)
+    {
+        const auto step = static_cast<float> (numSamples / juce::jmax (silentFadeSeconds * getSampleRate(), 1.0));
+        const auto newGain = target > silentGain ? juce::jmin (silentGain + step, target)
+                                                 : juce::jmax (silentGain - step, target);
+
+        if (silentGain < 1.0f || newGain < 1.0f)
+        {
+            const auto numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+            for (int channel = 0; channel < numOutputs; ++channel)
+                buffer.applyGainRamp (channel, 0, numSamples, silentGain, newGain);
+        }
+
+        silentGain = newGain;
+    }
+
+    if (! silent)
+    {
+        silentFadedOut = false;
+        return;
+    }
+
+    if (silentGain <= 0.0f)
+    {
+        silentFadedOut = true;
+        pianoVoices.deactivateAllVoices();
+        kitPlayer.resetRequested.store (true);
+    }
+}
+
+//==============================================================================
+juce::StringArray KorvaneAudioProcessor::getMidiOutputPortNames() const
+{
+    return { "MIDI Out", "Colour 1", "Colour 2", "Colour 3", "Colour 4", "Chord" };
+}
+
+juce::MidiBuffer* KorvaneAudioProcessor::getMidiOutputPortBuffer (int port)
+{
+    if (extraMidiPorts && port >= 1 && port <= portRouter.laneCount)
+        return &portRouter.ports[port - 1];
+
+    return nullptr;
 }
 
 juce::AudioProcessorEditor* KorvaneAudioProcessor::createEditor()
@@ -41,5 +434,5 @@ bool KorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new KorvaneAudioProcessor();
+    return Korvane::createProcessorSafely ([] { return new KorvaneAudioProcessor(); });
 }

@@ -1,14 +1,50 @@
 #pragma once
 
+#include "engine/KitPlayer.h"
+#include "engine/MidiPortRouter.h"
+#include "engine/NoteEventRing.h"
+#include "engine/OscOutput.h"
+#include "engine/OscOutputConfig.h"
+#include "engine/PianoBank.h"
+#include "engine/PianoVoicePool.h"
+#include "engine/PlaybackEngine.h"
+#include "engine/PreviewPlayer.h"
+#include "engine/SampleBrowserState.h"
+#include "processor/Auv3MidiPorts.h"
+#include "processor/GlobalSettings.h"
+#include "processor/NoteFeedback.h"
+#include "processor/PresetManager.h"
+#include "processor/SongEngine.h"
+#include "processor/StandaloneTransport.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The plug-in processor: the root object that owns the document and every engine. */
-class KorvaneAudioProcessor : public juce::AudioProcessor
+#include <atomic>
+#include <memory>
+#include <thread>
+
+/** The plug-in processor: the root object that owns the document and every engine.
+
+    JUCE's client creates exactly one through createPluginFilter; the editor and its views
+    only hold references into it. The members are declared in the order in which they must be
+    built, because later ones are set up from earlier ones. */
+class KorvaneAudioProcessor : public juce::AudioProcessor,
+                              public core::Auv3MidiPorts,
+                              public juce::AudioProcessorParameter::Listener,
+                              public juce::AsyncUpdater
 {
 public:
+    static constexpr int numKitSlots = 5;
+    static constexpr int numScaleParameters = 5;
+    static constexpr int numPianoLayers = 5;
+    static constexpr double silentFadeSeconds = 0.025;
+    static constexpr double defaultTempoBpm = 120.0;
+
     KorvaneAudioProcessor();
     ~KorvaneAudioProcessor() override;
 
+    //==============================================================================
     const juce::String getName() const override { return "PLAXELS"; }
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
@@ -35,6 +71,103 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    //==============================================================================
+    juce::StringArray getMidiOutputPortNames() const override;
+    juce::MidiBuffer* getMidiOutputPortBuffer (int port) override;
+
+    void parameterValueChanged (int, float) override { triggerAsyncUpdate(); }
+    void parameterGestureChanged (int, bool) override {}
+
+    //==============================================================================
+    /** Stores the Silent Mode switch here and in the playback engine; returns the old value. */
+    bool setSilentMode (bool on) noexcept;
+
+    /** Waits for the piano loader to finish. */
+    void joinPianoLoader();
+
+    Korvane::PlaybackEngine& getEngine() noexcept { return engine; }
+    core::PresetManager& getPresetManager() noexcept { return presetManager; }
+    core::SongEngine& getSongEngine() noexcept { return songEngine; }
+    Korvane::GlobalSettings& getGlobalSettings() noexcept { return globalSettings; }
+    core::osc::OscOutputConfig& getOscConfig() noexcept { return oscConfig; }
+    core::osc::OscOutput& getOscOutput() noexcept { return oscOutput; }
+    Korvane::SampleBrowserState& getBrowserState() noexcept { return browserState; }
+    Korvane::PreviewPlayer& getPreviewPlayer() noexcept { return previewPlayer; }
+    Korvane::KitPlayer& getKitPlayer() noexcept { return kitPlayer; }
+    Korvane::NoteFeedback& getNoteFeedback() noexcept { return noteFeedback; }
+    std::atomic<float>& getGateMs() noexcept { return gateMs; }
+    std::atomic<float>& getGateNowMs() noexcept { return gateNowMs; }
+    std::atomic<bool>& getGateAccent() noexcept { return gateAccent; }
+    Korvane::StandaloneTransport& getTransport() noexcept { return transport; }
+    std::atomic<bool>& getStandaloneStartRequest() noexcept { return standaloneStartRequest; }
+    std::atomic<double>& getStandaloneTempoRequest() noexcept { return standaloneTempoRequest; }
+    std::atomic<bool>& getSilentMode() noexcept { return silentMode; }
+    std::atomic<int>& getSongPresetLoads() noexcept { return songPresetLoads; }
+
+    /** True once the piano loader has finished, with or without a bank. */
+    bool isBankReady() const noexcept { return bankReady.load(); }
+
 private:
+    void handleAsyncUpdate() override {}
+
+    void pianoLoaderThread();
+    void loadOscConfig();
+    void seedMidiRouting();
+    void loadPresetForSong (const juce::String& name, double landingBeat);
+    void shutDown();
+
+    juce::AudioPlayHead::PositionInfo readHostPosition() const noexcept;
+    void processPiece (juce::AudioBuffer<float>& buffer, int numSamples, juce::MidiBuffer& midi,
+                       const juce::AudioPlayHead::PositionInfo& hostInfo) noexcept;
+    double beatsPerBar() const noexcept;
+    void updateGateFlash (bool playing, double hostPosition, double barBeats) noexcept;
+    void applySilentFade (juce::AudioBuffer<float>& buffer, int numSamples, bool silent) noexcept;
+
+    bool isStandalone() const noexcept { return wrapperType == wrapperType_Standalone; }
+
+    //==============================================================================
+    const bool extraMidiPorts;
+    Korvane::MidiPortRouter portRouter;
+    Korvane::PlaybackEngine engine;
+    Korvane::NoteFeedback noteFeedback;
+    std::atomic<float> gateMs { -1000.0f };
+    std::atomic<float> gateNowMs { 0.0f };
+    std::atomic<bool> gateAccent { false };
+    core::PresetManager presetManager;
+    core::SongEngine songEngine;
+    bool songPresetLoading = false;
+    std::atomic<int> songPresetLoads { 0 };
+    std::atomic<double> lastBlockEndPpq { 0.0 };
+    Korvane::GlobalSettings globalSettings;
+    Korvane::PianoVoicePool pianoVoices;
+    juce::AudioBuffer<float> layerBuffer;
+    std::thread pianoLoader;
+    std::shared_ptr<const core::dsp::PianoBank> pianoBank;
+    std::atomic<bool> bankReady { false };
+    Korvane::KitPlayer kitPlayer;
+    Korvane::SampleBrowserState browserState;
+    Korvane::PreviewPlayer previewPlayer;
+    juce::AudioFormatManager formatManager;
+    juce::ThreadPool pool;
+    std::atomic<int> kitLoadGeneration[numKitSlots] {};
+    std::atomic<bool> kitLoading[numKitSlots] {};
+    std::shared_ptr<std::atomic<bool>> aliveToken { std::make_shared<std::atomic<bool>> (true) };
+    juce::AudioProcessorParameter* scaleParameters[numScaleParameters] {};
+    Korvane::NoteEventRing noteEventRing;
+    core::osc::OscOutputConfig oscConfig;
+    float lastPositionPhase = -1.0e9f;
+    core::osc::OscOutput oscOutput;
+    std::atomic<bool> silentMode { false };
+    bool silentFadedOut = false;
+    float silentGain = 1.0f;
+    double lastWholeBeat = -1.0;
+    std::atomic<bool> standaloneStartRequest { false };
+    std::atomic<double> standaloneTempoRequest { defaultTempoBpm };
+    Korvane::StandaloneTransport transport;
+
+    // A host may send blocks longer than it promised; they are run in pieces of this size.
+    int preparedBlockSize = 0;
+    juce::MidiBuffer pieceMidi;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneAudioProcessor)
 };

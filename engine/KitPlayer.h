@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+
+namespace Korvane
+{
+class SynthEngine;
+
+/** Plays the five sliced-loop kits (colour slots 0..3 and the shared kit 4). */
+class KitPlayer
+{
+public:
+    static constexpr double fallbackSampleRate = 44100.0;
+    static constexpr double defaultTempoBpm = 120.0;
+
+    KitPlayer() = default;
+
+    /** Message thread, audio stopped: the rate and the scratch for blocks of blockSize samples;
+        the voices are silenced on the next block. */
+    void prepare (double newSampleRate, int blockSize)
+    {
+        sampleRate = newSampleRate > 0.0 ? newSampleRate : fallbackSampleRate;
+
+        if (scratch.getNumChannels() != 2 || scratch.getNumSamples() != blockSize)
+            scratch.setSize (2, blockSize);
+
+        resetRequested.store (true);
+    }
+
+    /** Audio thread: adds the kits into output and into the synth's send bus. */
+    void renderBlock (juce::AudioBuffer<float>&, int, SynthEngine&) noexcept {}
+
+    double sampleRate = fallbackSampleRate;
+    /** Set by the processor before each block. */
+    double hostTempo = defaultTempoBpm;
+    juce::AudioBuffer<float> scratch;
+    std::atomic<bool> resetRequested { false };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitPlayer)
+};
+}

@@ -1,0 +1,9 @@
+#include "processor/AppDataFolder.h"
+
+namespace core
+{
+juce::String appDataFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName();
+}
+}

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "processor/StartFailureProcessor.h"
+
+#include <system_error>
+
+using Korvane::StartFailureProcessor;
+
+TEST (StartFailureProcessor, AFailingConstructionGivesASilentStandInThatSaysWhy)
+{
+    const auto throwing = []() -> juce::AudioProcessor*
+    {
+        throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again), "no thread");
+    };
+
+    std::unique_ptr<juce::AudioProcessor> processor (Korvane::createProcessorSafely (throwing));
+    auto* standIn = dynamic_cast<StartFailureProcessor*> (processor.get());
+    ASSERT_NE (standIn, nullptr);
+    EXPECT_TRUE (standIn->getReason().contains ("no thread"));
+
+    EXPECT_EQ (standIn->getTotalNumInputChannels(), 0);
+    EXPECT_EQ (standIn->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (standIn->getName(), juce::String ("PLAXELS"));
+
+    standIn->prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.applyGain (0.0f);
+    buffer.setSample (0, 3, 1.0f);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+    standIn->processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, 64), 0.0f);
+    EXPECT_TRUE (midi.isEmpty());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (standIn->createEditor());
+    EXPECT_NE (editor, nullptr);
+}
+
+TEST (StartFailureProcessor, AnyThrownValueIsCaught)
+{
+    std::unique_ptr<juce::AudioProcessor> processor (
+        Korvane::createProcessorSafely ([]() -> juce::AudioProcessor* { throw 42; }));
+    auto* standIn = dynamic_cast<StartFailureProcessor*> (processor.get());
+    ASSERT_NE (standIn, nullptr);
+    EXPECT_FALSE (standIn->getReason().isEmpty());
+}
+
+TEST (StartFailureProcessor, KeepsTheHostsStateSoThatSavingLosesNothing)
+{
+    StartFailureProcessor processor ("test");
+
+    const char state[] = "a saved project's state";
+    processor.setStateInformation (state, static_cast<int> (sizeof (state)));
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    EXPECT_EQ (saved, juce::MemoryBlock (state, sizeof (state)));
+}
+
+TEST (StartFailureProcessor, ASuccessfulConstructionIsPassedThrough)
+{
+    auto* made = new StartFailureProcessor ("not a failure");
+    std::unique_ptr<juce::AudioProcessor> processor (Korvane::createProcessorSafely ([made] { return made; }));
+    EXPECT_EQ (processor.get(), made);
+}
