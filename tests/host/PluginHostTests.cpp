@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <memory>
+
+// Loads the freshly built VST3 bundle through JUCE's own VST3 hosting, as an outside host would.
+
+namespace
+{
+juce::File pluginBundle()
+{
+    // PLAXELS.vst3/Contents/x86_64-linux/PLAXELS.so
+    return juce::File (PLAXELS_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, pluginBundle().getFullPathName());
+
+    if (types.isEmpty())
+        return {};
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+struct PlayingHost : public juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setPpqPosition (ppq);
+        return info;
+    }
+
+    double ppq = 0.0;
+};
+
+/** Runs one block with a note-on coming in and checks that the output is silent and finite and
+    that the incoming note does not come back out. */
+void expectSilentBlock (juce::AudioPluginInstance& plugin, int numSamples, double sampleRate, int prepared)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+
+    for (int channel = 0; channel < 2; ++channel)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 0.25f, numSamples);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, 0.5f), 0);
+
+    plugin.processBlock (buffer, midi);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+            ASSERT_TRUE (samples[i] == 0.0f && std::isfinite (samples[i]))
+                << "rate " << sampleRate << " prepared " << prepared << " block " << numSamples
+                << " channel " << channel << " sample " << i << " = " << samples[i];
+    }
+
+    for (const auto event : midi)
+        ASSERT_FALSE (event.getMessage().isNoteOn()) << "incoming MIDI came back out";
+}
+}
+
+TEST (PluginHost, FindsOneInstrumentWithMidiInAndOutInTheBundle)
+{
+    ASSERT_TRUE (pluginBundle().isDirectory()) << pluginBundle().getFullPathName();
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, pluginBundle().getFullPathName());
+    ASSERT_EQ (types.size(), 1);
+
+    const auto& type = *types[0];
+    EXPECT_EQ (type.name, juce::String ("PLAXELS"));
+    EXPECT_TRUE (type.isInstrument);
+    EXPECT_EQ (type.numInputChannels, 0);
+    EXPECT_EQ (type.numOutputChannels, 2);
+}
+
+TEST (PluginHost, SeesNoInputTwoOutputsMidiBothWaysAndNoControllerParameters)
+{
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 0);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_TRUE (plugin->producesMidi());
+
+    // The wrapper's bypass parameter and the instrument's own; none that stands for a MIDI controller.
+    const auto& parameters = plugin->getParameters();
+    EXPECT_LE (parameters.size(), 6);
+
+    for (auto* parameter : parameters)
+        EXPECT_FALSE (parameter->getName (64).containsIgnoreCase ("MIDI CC")) << parameter->getName (64);
+}
+
+TEST (PluginHost, CanBeCreatedAndDestroyedManyTimesInARow)
+{
+    for (int i = 0; i < 25; ++i)
+    {
+        auto plugin = loadPlugin (44100.0, 256);
+        ASSERT_NE (plugin, nullptr) << i;
+
+        if (i % 2 == 0)
+        {
+            plugin->prepareToPlay (44100.0, 256);
+            expectSilentBlock (*plugin, 256, 44100.0, 256);
+            plugin->releaseResources();
+        }
+    }
+}
+
+// JUCE's VST3 client copies every block through its own scratch buffer of the size the host set
+// up (maxSamplesPerBlock), before the processor sees it, so through this wrapper a block may not
+// exceed that size; the processor's own handling of longer blocks is tested directly on it.
+TEST (PluginHost, ProcessesEveryBlockSizeUpToThePreparedOne)
+{
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    PlayingHost host;
+    plugin->setPlayHead (&host);
+
+    const int preparedSizes[] = { 32, 64, 100, 256, 512, 1024, 4096 };
+
+    for (const auto prepared : preparedSizes)
+    {
+        plugin->prepareToPlay (48000.0, prepared);
+
+        for (int numSamples = 1; numSamples <= prepared; ++numSamples)
+        {
+            expectSilentBlock (*plugin, numSamples, 48000.0, prepared);
+            host.ppq += numSamples * 120.0 / (60.0 * 48000.0);
+
+            if (HasFatalFailure())
+                return;
+        }
+
+        plugin->releaseResources();
+    }
+
+    plugin->setPlayHead (nullptr);
+}
+
+TEST (PluginHost, RunsAtEverySampleRate)
+{
+    const double rates[] = { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
+
+    for (const auto rate : rates)
+    {
+        auto plugin = loadPlugin (rate, 128);
+        ASSERT_NE (plugin, nullptr) << rate;
+        plugin->prepareToPlay (rate, 128);
+
+        for (const auto numSamples : { 1, 64, 127, 128 })
+            expectSilentBlock (*plugin, numSamples, rate, 128);
+
+        plugin->releaseResources();
+    }
+}
