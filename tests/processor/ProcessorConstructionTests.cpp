@@ -9,6 +9,7 @@
 #include <system_error>
 
 using plaxels::test::makeProcessor;
+using plaxels::test::prepare;
 
 TEST (ProcessorConstruction, AnswersTheHostAsAnInstrumentWithMidiInAndOut)
 {
@@ -109,7 +110,7 @@ TEST (ProcessorConstruction, CanBeBuiltAndDestroyedManyTimesInARow)
     for (int i = 0; i < 20; ++i)
     {
         KorvaneAudioProcessor processor;
-        processor.prepareToPlay (44100.0 + i, 64 * (i + 1));
+        prepare (processor, 44100.0 + i, 64 * (i + 1));
     }
 }
 
@@ -183,7 +184,7 @@ TEST (ProcessorConstruction, SilentModeIsMirroredIntoTheEngineAndReturnsThePrevi
 TEST (ProcessorConstruction, PrepareFallsBackForAMissingRateAndBlockSize)
 {
     KorvaneAudioProcessor processor;
-    processor.prepareToPlay (0.0, 0);
+    prepare (processor, 0.0, 0);
 
     const auto& piano = *processor.getEngine().piano;
     EXPECT_EQ (piano.hostSampleRate, 48000.0);
@@ -197,7 +198,7 @@ TEST (ProcessorConstruction, PrepareFallsBackForAMissingRateAndBlockSize)
     EXPECT_EQ (kits.scratch.getNumSamples(), 1);
     EXPECT_TRUE (kits.resetRequested.load());
 
-    processor.prepareToPlay (96000.0, 256);
+    prepare (processor, 96000.0, 256);
     EXPECT_EQ (piano.hostSampleRate, 96000.0);
     EXPECT_EQ (kits.sampleRate, 96000.0);
     EXPECT_EQ (kits.scratch.getNumSamples(), 256);

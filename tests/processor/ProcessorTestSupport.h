@@ -20,6 +20,13 @@ inline std::unique_ptr<KorvaneAudioProcessor> makeProcessor (juce::AudioProcesso
     return processor;
 }
 
+/** Prepares the processor as JUCE's clients do: the rate and block size first, then prepareToPlay. */
+inline void prepare (juce::AudioProcessor& processor, double sampleRate, int blockSize)
+{
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
 /** A host transport that tests set directly. */
 struct FakePlayHead : public juce::AudioPlayHead
 {
