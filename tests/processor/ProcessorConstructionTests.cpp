@@ -2,7 +2,9 @@
 
 #include "ProcessorTestSupport.h"
 #include "platform/EnvironmentSwitch.h"
+#include "processor/AppDataFolder.h"
 #include "processor/StartFailureProcessor.h"
+#include "support/TestHelpers.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -151,10 +153,36 @@ TEST (ProcessorConstruction, SeedsTheMidiRoutingOnFirstRun)
     EXPECT_FALSE (settings.midiOutput.tracks[5].enabled);
 }
 
-TEST (ProcessorConstruction, SetsTheOscHeartbeatAddress)
+TEST (ProcessorConstruction, UsesTheTestHomeForPerUserFiles)
 {
-    KorvaneAudioProcessor processor;
-    EXPECT_EQ (processor.getOscOutput().heartbeatAddress, juce::String ("/hx/plaxels/alive"));
+    EXPECT_TRUE (juce::File (core::appDataFolder()).isAChildOf (plaxels::test::testHome()));
+}
+
+TEST (ProcessorConstruction, AnOscSettingsFileThatCannotBeReadNeverStopsConstruction)
+{
+    const auto folder = juce::File (core::appDataFolder()).getChildFile ("Korvane");
+    const auto file = folder.getChildFile ("osc.xml");
+
+    const auto build = []
+    {
+        KorvaneAudioProcessor processor;
+        EXPECT_EQ (processor.getOscOutput().heartbeatAddress, juce::String ("/hx/plaxels/alive"));
+    };
+
+    build();
+
+    ASSERT_TRUE (file.createDirectory());
+    build();
+    ASSERT_TRUE (file.deleteRecursively());
+
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("this is <not xml"));
+    build();
+
+    ASSERT_TRUE (file.replaceWithText ("<OscOutput enabled=\"0\" port=\"9000\"/>"));
+    build();
+
+    folder.deleteRecursively();
 }
 
 TEST (ProcessorConstruction, TheSongStartHookStartsOnlyTheStandaloneTransport)
