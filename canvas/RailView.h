@@ -1,0 +1,17 @@
+#pragma once
+
+namespace Korvane
+{
+/** The rail of per-colour lanes beside the canvas. */
+class RailView
+{
+public:
+    /** What a drag on the canvas draws; stored in the document as its curve draw flag
+        (false PLAXELS, true CURVE). */
+    enum class DrawMode : int
+    {
+        PLAXELS = 0,
+        CURVE = 1
+    };
+};
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Korvane
+{
+/** The start shapes that fill a voice's partials ("PLUCK", "SAW", "SQUARE", "ORGAN", "BELL"). */
+enum StartShape : int
+{
+    startPluck = 0,
+    startSaw = 1,
+    startSquare = 2,
+    startOrgan = 3,
+    startBell = 4
+};
+
+/** The life shapes that fill a voice's stroke and level curves ("PLUCK", "SWELL", "WAH", "STAB"). */
+enum LifeShape : int
+{
+    lifePluck = 0,
+    lifeSwell = 1,
+    lifeWah = 2,
+    lifeStab = 3
+};
+
+/** The parameters of one additive-synth voice: 16 partials with their decays, the filter
+    (CUT, PULL, PEAK), the stroke and level curves along the voice's life and the life's timing.
+
+    A plain value: it is published to the audio thread as raw words, so it must stay trivially
+    copyable. */
+struct SkyParameters
+{
+    static constexpr int numPartials = 16;
+    static constexpr int maxCurvePoints = 64;
+    static constexpr int shapeCurvePoints = 48;
+    static constexpr float minLifeLengthSeconds = 0.05f;
+    static constexpr float maxLifeLengthSeconds = 6.0f;
+    static constexpr float defaultLifeLengthSeconds = 0.9f;
+    static constexpr float maxLingerSeconds = 4.0f;
+    static constexpr int maxLifeRate = 3;
+    /** A cut at or above this leaves the filter open. */
+    static constexpr float openCut = 0.98f;
+
+    /** Every field zero apart from cut 1, lifeLength 0.9, hold 1 and lifeRate 1, then the
+        PLUCK start shape and the PLUCK life shape. */
+    SkyParameters() noexcept;
+
+    /** The filter cut-off as a harmonic number: the highest partial the filter lets through. */
+    float partialCutoff() const noexcept;
+
+    /** The filter top used for the piano picture at a note frequency in Hz. */
+    float topHarmonic (float frequencyHz) const noexcept;
+
+    /** Reads both life curves at phase 0..1 into stroke and level; returns the level. */
+    float sampleLife (float phase, float& stroke, float& level) const noexcept;
+
+    /** linger limited to 0..4 seconds, not-a-number giving 0. */
+    float lingerTime() const noexcept;
+
+    /** Fills the partials for a StartShape and resets pull, cut and peak; other values leave the
+        partials alone. */
+    void applyStartShape (int shape) noexcept;
+
+    /** Fills 48 points of both curves and the life's timing for a LifeShape; other values give
+        flat curves at 1. linger and touch are left alone. */
+    void applyLifeShape (int shape) noexcept;
+
+    /** The default life: a short hold with a gentle fall, an open filter and no linger or touch. */
+    void resetLife() noexcept;
+
+    float partialLevels[numPartials];
+    float partialDecays[numPartials];
+    float pull;
+    float cut;
+    float peak;
+    std::int32_t curvePointCount;
+    float strokeCurve[maxCurvePoints];
+    float levelCurve[maxCurvePoints];
+    float lifeLength;
+    float hold;
+    std::int32_t lifeRate;
+    float linger;
+    float touch;
+};
+}
+
+/** Brings every field of a voice into its range in place (not-a-number included). */
+void sanitiseVoiceParameters (Korvane::SkyParameters& parameters) noexcept;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "processor/ScaleSegment.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace core
+{
+/** The scale sequence: segments played one after another, looping. */
+struct ScaleSequencerConfig
+{
+    static constexpr int maxSegments = 16;
+    static constexpr int numSegmentColours = 8;
+
+    bool enabled = true;
+    /** One C major segment of 4 bars by default. */
+    std::vector<ScaleSegment> segments { ScaleSegment {} };
+    /** ARGB colours of the segments in the strip. */
+    std::uint32_t segmentColours[numSegmentColours] = { 0xFF5A4A5E, 0xFF4A5A6E, 0xFF6E6A4A, 0xFF4E5E5A,
+                                                        0xFF6A4E5A, 0xFF5E6A5E, 0xFF5A5A6E, 0xFF6E5A4E };
+
+    /** Keeps at most 16 segments and brings each into range. */
+    void sanitise()
+    {
+        if (segments.size() > (size_t) maxSegments)
+            segments.resize ((size_t) maxSegments);
+
+        for (auto& segment : segments)
+            segment.sanitise();
+    }
+};
+}
