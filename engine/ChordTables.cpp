@@ -1,5 +1,7 @@
 #include "engine/ChordTables.h"
 
+#include "processor/ChordSettings.h"
+
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -76,6 +78,11 @@ double strumSpacingBeats (int strumRate, int strumTicks) noexcept
     return ticks / (double) strumTicksPerBeat;
 }
 
+double strumRateBeats (const core::ChordSettings& settings) noexcept
+{
+    return strumSpacingBeats (settings.strumRate, settings.strumTicks);
+}
+
 juce::String noteValueName (int ticks)
 {
     for (const auto& named : namedNoteValues)
@@ -93,4 +100,9 @@ bool isEveryNthBar (int everyBars, int bar) noexcept
 
     const auto n = std::min (everyBars, maxEveryBars);
     return ((bar % n) + n) % n == 0;
+}
+
+bool core::ChordSettings::isEveryNthBar (int bar) const noexcept
+{
+    return ::isEveryNthBar (everyBars, bar);
 }

@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+namespace core
+{
+struct ChordSettings;
+}
+
 static constexpr int numChordShapes = 8;
 static constexpr int maxChordShapeDegrees = 4;
 static constexpr int numStrumRates = 8;
@@ -24,6 +29,9 @@ int strumRateTicks (int code) noexcept;
 /** Beats between the first and the last note of a strummed chord: strumTicks (at most 24) when
     it is 0 or more, otherwise the spacing of the strum rate code. */
 double strumSpacingBeats (int strumRate, int strumTicks) noexcept;
+
+/** strumSpacingBeats of the settings' strumRate and strumTicks. */
+double strumRateBeats (const core::ChordSettings& settings) noexcept;
 
 /** The note value of a strum spacing in ticks ("1/16", "1/32T", ...); other tick counts as the
     reduced fraction of a whole note. For display only: it builds a string. */

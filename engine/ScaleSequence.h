@@ -1,19 +1,12 @@
 #pragma once
 
-#include <cstdint>
+#include "processor/ScaleSegment.h"
 
-/** The scale a degree is counted in: a segment's fields with the scale as a table index
-    (the 17-scale numbering). */
-struct DegreeScale
-{
-    int root = 0;
-    int scale = 0;
-    int pitchClassMask = -1;
-    bool useDegreeMask = false;
-    std::uint64_t degreeMask = 0;
-};
+/** The segment playing at a position in bars, the sequence looping over the sum of its bars:
+    -1 without segments, 0 when the bars sum to less than 1, the last segment when none holds
+    the position. */
+int segmentAtPosition (const ScaleSegment* segments, int count, double bars) noexcept;
 
-/** The number of note's pitch class (12-TET or a twelve-tone tuning) or degree (other tunings)
-    among those the scale allows, counted upward from the root from 0; -1 when it is not allowed.
-    An empty mask allows the root alone. */
-int degreeOfNote (const DegreeScale& scale, int tuningIndex, int note) noexcept;
+/** Whether a segment starts at this bar of the looping sequence; only bar 0 without segments or
+    when the bars sum to 0 or less. */
+bool segmentStartsAtBar (const ScaleSegment* segments, int count, int bar) noexcept;

@@ -57,7 +57,8 @@ public:
 
     TuningRegistry();
 
-    /** The process-wide registry, created on first use. */
+    /** The process-wide registry, created on first use. Creating it allocates: the first call
+        belongs on the message thread, before audio runs. */
     static TuningRegistry& instance();
 
     /** Built-in max (index, 0) below numBuiltInTunings, a user tuning (hidden or not) for a user

@@ -31,6 +31,9 @@ struct ChordSettings
     /** Melody notes remembered for the chord choice, 2..16. */
     std::int32_t melodyWindow = 4;
 
+    /** Whether trigger mode 1 plays a chord at this bar. */
+    bool isEveryNthBar (int bar) const noexcept;
+
     /** Brings every field into range (floats not-a-number safe). */
     void sanitise() noexcept
     {

@@ -19,6 +19,9 @@ struct ScaleSegment
     /** The segment's scale without its length. */
     ScaleChoice choice() const noexcept { return { root, scaleType, pitchClassMask, useDegreeMask, degreeMask }; }
 
+    /** The note's degree in this scale (scaleType read as a scale-table index), -1 outside it. */
+    std::int32_t degreeOfNote (int tuningIndex, int note) const noexcept;
+
     /** Brings every field into range. */
     void sanitise() noexcept
     {

@@ -20,6 +20,9 @@ struct ScaleSequencerConfig
     std::uint32_t segmentColours[numSegmentColours] = { 0xFF5A4A5E, 0xFF4A5A6E, 0xFF6E6A4A, 0xFF4E5E5A,
                                                         0xFF6A4E5A, 0xFF5E6A5E, 0xFF5A5A6E, 0xFF6E5A4E };
 
+    /** The segment playing at a position in bars (the sequence loops), -1 without segments. */
+    std::int32_t segmentIndexAt (double bars) const noexcept;
+
     /** Keeps at most 16 segments and brings each into range. */
     void sanitise()
     {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ChordTables.h"
+#include "processor/ChordSettings.h"
 
 #include <vector>
 
@@ -97,4 +98,20 @@ TEST (ChordTables, EveryNthBarCountsFromBarZeroInBothDirections)
 
     for (const auto& c : cases)
         EXPECT_EQ (isEveryNthBar (c.everyBars, c.bar), c.expected) << c.everyBars << " " << c.bar;
+}
+
+TEST (ChordTables, ChordSettingsEveryNthBarAndStrumSpacing)
+{
+    core::ChordSettings settings;
+    settings.everyBars = 3;
+
+    for (auto bar : { 0, 3, -3, 6 })
+        EXPECT_TRUE (settings.isEveryNthBar (bar)) << bar;
+    for (auto bar : { -1, 1, 2, 4 })
+        EXPECT_FALSE (settings.isEveryNthBar (bar)) << bar;
+
+    EXPECT_DOUBLE_EQ (strumRateBeats (settings), 1.0 / 8) << "default rate code 2";
+    settings.strumTicks = 6;
+    settings.strumRate = 4;
+    EXPECT_DOUBLE_EQ (strumRateBeats (settings), 0.125);
 }

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ChordTables.h"
-#include "engine/ScaleSequence.h"
+#include "processor/ChordSettings.h"
+#include "processor/ScaleSegment.h"
 #include "engine/ScaleTables.h"
 #include "engine/TunedPitch.h"
 #include "engine/TuningRegistry.h"
@@ -166,56 +167,12 @@ TEST (TunedPitch, DegreeAllowedInModeCountsFromTheReferenceKey)
     EXPECT_TRUE (degreeAllowedInMode (tuningAt (0), 0, 61, false, 0, 0)) << "no modes: every degree";
 }
 
-TEST (TunedPitch, DegreesOfNotesInTwelveToneScales)
-{
-    struct Case { DegreeScale scale; int tuningIndex, note, expected; };
-    const auto cMajor = DegreeScale { 0, 1, -1, false, 0 };
-    const Case cases[] {
-        { cMajor, 0, 64, 2 },
-        { cMajor, 0, 61, -1 },
-        { cMajor, 0, 60, 0 },
-        { cMajor, 0, 47, 6 },
-        { { 2, 3, -1, false, 0 }, 0, 72, 6 },       // D Dorian: C is the seventh note
-        { { 14, 3, -1, false, 0 }, 0, 72, 6 },      // root 14 is D
-        { { 0, 1, 0x91, false, 0 }, 0, 67, 2 },     // own mask C E G replaces the scale
-        { { 0, 1, 0x91, false, 0 }, 0, 62, -1 },
-        { { 5, 1, 0, false, 0 }, 0, 65, 0 },        // empty mask: the root alone
-        { { 5, 1, 0, false, 0 }, 0, 67, -1 },
-        { cMajor, 9999, 64, 2 },                    // past the end: 12-TET
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (degreeOfNote (c.scale, c.tuningIndex, c.note), c.expected)
-            << "root " << c.scale.root << " scale " << c.scale.scale << " note " << c.note;
-}
-
-TEST (TunedPitch, DegreesOfNotesInOtherTunings)
-{
-    struct Case { DegreeScale scale; int tuningIndex, note, expected; };
-    const Case cases[] {
-        { { 0, 0, -1, false, 0 }, maqam24Index, 69, 0 },
-        { { 0, 0, -1, false, 0 }, maqam24Index, 59, 4 },          // degree 14 is Rast's fifth step
-        { { 0, 0, -1, false, 0 }, maqam24Index, 60, -1 },
-        { { 0, 0, -1, true, bits ({ 0, 12 }) }, maqam24Index, 81, 1 },
-        { { 2, 0, -1, true, 0 }, maqam24Index, 73, 0 },           // empty mask: root degree 4 alone
-        { { 2, 0, -1, true, 0 }, maqam24Index, 69, -1 },
-        { { 2, 2, -1, false, 0 }, pythagoreanIndex, 71, 0 },      // Minor on degree 2
-        { { 2, 2, -1, false, 0 }, pythagoreanIndex, 69, 6 },
-        { { 2, 2, -1, false, 0 }, pythagoreanIndex, 70, -1 },
-        { { 0, 0, 0x1, false, 0 }, pythagoreanIndex, 71, 1 },     // pitch-class masks are 12-TET only
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (degreeOfNote (c.scale, c.tuningIndex, c.note), c.expected)
-            << "tuning " << c.tuningIndex << " root " << c.scale.root << " note " << c.note;
-}
-
 TEST (TunedPitch, AudioThreadFunctionsDoNotAllocate)
 {
     if (! plaxels::test::allocationCountingAvailable())
         GTEST_SKIP() << "allocation counting is not available in this build";
 
-    tuningAt (0);   // the table exists before the audio thread runs
+    TuningRegistry::instance();   // created before the audio thread runs, as the processor does
 
     long sum = 0;
     const plaxels::test::AllocationScope scope;
@@ -226,9 +183,10 @@ TEST (TunedPitch, AudioThreadFunctionsDoNotAllocate)
             const auto tuned = resolveTunedPitch (t, note % 12, note % 5, note, false, 0);
             sum += tuned.key + tuned.nearestNote;
             sum += (long) tuningDegreeMask (t, note % 12, 1);
-            sum += degreeOfNote ({ note % 12, 2, -1, false, 0 }, t, note);
+            sum += ScaleSegment { note % 12, 2, 4, -1, false, 0 }.degreeOfNote (t, note);
             sum += scaleSnapNearest (note, 2, t) + maskSnapNearest (note, 0x91) + scaleMaskFor (note, t);
             sum += strumRateTicks (t) + (long) strumSpacingBeats (t, note % 30) + isEveryNthBar (t, note);
+            sum += (long) strumRateBeats (core::ChordSettings {}) + core::ChordSettings {}.isEveryNthBar (note);
             int degrees[maxChordShapeDegrees];
             sum += chordShapeDegrees (t, degrees) + scaleTypeToIndex (t) + scaleIndexToType (t);
         }

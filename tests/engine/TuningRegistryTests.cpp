@@ -237,6 +237,7 @@ TEST (TuningRegistry, ReadsDoNotAllocate)
 
     TuningRegistry registry;
     const auto index = registry.appendUserTuning (numberedTuning (3, 2), 0);
+    TuningRegistry::instance();   // created before the audio thread runs, as the processor does
 
     long sum = 0;
     const plaxels::test::AllocationScope scope;
