@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/LayerToneSettings.h"
 #include "engine/PianoBank.h"
 #include "engine/PianoVoice.h"
 
@@ -11,8 +12,6 @@
 
 namespace Korvane
 {
-struct LayerToneSettings;
-
 /** The sampled piano's voices, shared by the five lanes (colours 0..3 and the chord lane 4). */
 class PianoVoicePool
 {

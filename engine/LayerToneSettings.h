@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/SkyParameters.h"
+
+namespace Korvane
+{
+/** How one piano layer is shaped in a block: the voice settings of the lane's synth channel,
+    with the values the piano voices read from them worked out once per block. */
+struct LayerToneSettings
+{
+    static constexpr float minLifeLengthSeconds = 0.02f;
+    static constexpr float openThreshold = 0.98f;
+    static constexpr float baseResonanceQ = 0.7071f;
+
+    /** The settings of a layer played with these voice parameters. */
+    static LayerToneSettings fromSky (const SkyParameters& sky) noexcept;
+
+    SkyParameters sky;
+    float lifeLength = 0.9f;   /**< seconds, the life length at its rate */
+    float linger = 0.0f;       /**< seconds, 0..4 */
+    bool filterOpen = true;    /**< the filter lets everything through: it is skipped */
+    float resonanceQ = baseResonanceQ;
+};
+}
