@@ -1,0 +1,142 @@
+#pragma once
+
+#include "engine/ModulatedDelay.h"
+#include "engine/PublishedRecord.h"
+#include "engine/ReverbSection.h"
+#include "engine/SynthVoice.h"
+#include "processor/DelaySettings.h"
+#include "processor/SpaceSettings.h"
+#include "processor/VoiceParams.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+
+namespace Korvane
+{
+/** The built-in additive synthesiser and the owner of the shared effects.
+
+    Plays 24 voices on five channels (0..3 the colour lanes, 4 the chord lane), each channel with
+    its own VoiceParams, read afresh every block so that edits reach sounding notes. It owns the
+    effects send bus into which its voices, the piano layers and the kits send, feeds the
+    modulated delay and the reverb from it and mixes their returns into the output.
+
+    Threads: the publish operations run on the message thread; everything else runs on the
+    audio thread, or while the audio callback is stopped (prepare). After prepare nothing here
+    allocates, locks or waits. */
+class SynthEngine
+{
+public:
+    static constexpr int numVoices = 24;
+    static constexpr int numChannels = 5;
+    static constexpr double tailSeconds = 12.0;
+    static constexpr double defaultSampleRate = 44100.0;
+    static constexpr float maxPreDelayMs = 200.0f;
+    /** Beyond this a pitch means nothing; it keeps the rounded note inside the int range. */
+    static constexpr float pitchLimit = 1000.0f;
+
+    SynthEngine() = default;
+
+    /** Stores the rate, frees every voice, prepares the delay and the reverb and sizes the
+        scratch buffers for blocks of up to maxBlockSize samples. Allocates. */
+    void prepare (double sampleRate, int maxBlockSize);
+
+    /** Frees every voice and clears the delay, the reverb and the send bus state. */
+    void reset() noexcept;
+
+    /** Starts a voice on channel 0..4 (others are ignored) at a fractional MIDI pitch with the
+        tuning applied; velocity 0..1. When all voices sound, the oldest released voice, else
+        the oldest voice, is cut off and restarted. A pitch that is not a number is ignored. */
+    void noteOn (int channel, float pitch, float velocity) noexcept;
+
+    /** Ends the gate of every held voice of the channel that plays the note. */
+    void noteOff (int channel, int note) noexcept;
+
+    /** Adds the voices and the delay and reverb returns into the first numSamples samples of
+        output (which already holds the other layers). Renders at most the prepared block size. */
+    void renderBlock (juce::AudioBuffer<float>& output, int numSamples) noexcept;
+
+    /** Sends a layer (its first two channels, averaged) into the effects send bus at sendGain
+        (0..1). Call before renderBlock in the same block. */
+    void addToSendBus (const juce::AudioBuffer<float>& layer, int numSamples, float sendGain) noexcept;
+
+    /** Message thread: publishes the record of channel 0..4 (others are ignored). */
+    void publishChannelParams (int channel, const VoiceParams& params) noexcept;
+
+    /** Message thread: publishes the shared reverb settings. */
+    void publishReverbParams (const SpaceSettings& settings) noexcept;
+
+    /** Message thread: publishes the shared delay settings. */
+    void publishDelayParams (const DelaySettings& settings) noexcept;
+
+    /** Audio thread: this block's copy of the published record of a channel (clamped to 0..4).
+        The first use in a block copies the record; renderBlock ends the block. */
+    const VoiceParams& getChannelParams (int channel) noexcept;
+
+    /** Audio thread: the record a channel plays with: its override while the override is on,
+        otherwise getChannelParams. */
+    const VoiceParams& getChannelParamsInUse (int channel) noexcept;
+
+    /** Audio thread: this block's copy of the published reverb settings. */
+    const SpaceSettings& getReverbParams() noexcept;
+
+    /** Audio thread: this block's copy of the published delay settings. */
+    const DelaySettings& getDelayParams() noexcept;
+
+    /** Audio thread: sets the override of a channel (clamped to 0..4) and whether it is used. */
+    void setChannelOverride (int channel, const VoiceParams& params, bool overrideOn) noexcept;
+
+    /** Audio thread: sets the reverb override and whether it is used. */
+    void setSpaceOverride (const SpaceSettings& settings, bool overrideOn) noexcept;
+
+    /** Audio thread: sets the delay override and whether it is used. */
+    void setDelayOverride (const DelaySettings& settings, bool overrideOn) noexcept;
+
+    /** The state of voice 0..23, for read-outs and tests. */
+    const SynthVoice& getVoice (int index) const noexcept { return voices[juce::jlimit (0, numVoices - 1, index)]; }
+
+    /** Samples the reverb keeps running after the last send. */
+    int getTailSamples() const noexcept { return tailSamples; }
+
+    double getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    static int clampChannel (int channel) noexcept { return juce::jlimit (0, numChannels - 1, channel); }
+
+    SynthVoice& chooseVoice() noexcept;
+    const SpaceSettings& spaceInUse() noexcept;
+    const DelaySettings& delayInUse() noexcept;
+    bool renderVoices (juce::AudioBuffer<float>& output, int n) noexcept;
+    void renderDelay (juce::AudioBuffer<float>& output, int n, const DelaySettings& settings) noexcept;
+    void renderReverb (juce::AudioBuffer<float>& output, int n, const SpaceSettings& settings) noexcept;
+    void endBlock() noexcept;
+
+    SynthVoice voices[numVoices];
+
+    PublishedRecord<VoiceParams> channelParams[numChannels];
+    PublishedRecord<SpaceSettings> spaceParams;
+    PublishedRecord<DelaySettings> delayParams;
+
+    BlockCopy<VoiceParams> channelCopies[numChannels];
+    BlockCopy<SpaceSettings> spaceCopy;
+    BlockCopy<DelaySettings> delayCopy;
+
+    VoiceParams channelOverride[numChannels];
+    bool channelOverrideOn[numChannels] {};
+    SpaceSettings spaceOverride;
+    bool spaceOverrideOn = false;
+    DelaySettings delayOverride;
+    bool delayOverrideOn = false;
+
+    ReverbSection reverb;
+    ModulatedDelay delay;
+
+    juce::AudioBuffer<float> delayScratch, voiceScratch, sendBus, auxSend;
+    bool auxHasContent = false;
+    double sampleRate = defaultSampleRate;
+    std::uint32_t startCounter = 0;
+    int tailSamples = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthEngine)
+};
+}

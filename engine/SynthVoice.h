@@ -1,0 +1,99 @@
+#pragma once
+
+#include "processor/VoiceParams.h"
+
+#include <cstdint>
+
+namespace Korvane
+{
+/** One voice of the additive synth: 16 sine partials whose amplitudes are reshaped every
+    32 samples from the voice's SkyParameters, read along the voice's life.
+
+    Each partial keeps a quadrature oscillator (sine, cosine: a unit vector) and an amplitude
+    that moves on a straight line to its next target between two control ticks. Owned and run
+    by SynthEngine on the audio thread. */
+struct SynthVoice
+{
+    static constexpr int numPartials = 16;
+    static constexpr int controlPeriodSamples = 32;
+    static constexpr float minFrequencyHz = 20.0f;
+    static constexpr float maxFrequencyHz = 18000.0f;
+    /** The widest SIMD register the partial loop may use, in floats. */
+    static constexpr int maxLanes = 8;
+
+    /** Starts the voice at once, from silence and without a fade (also when it is stolen).
+        pitch is a fractional MIDI pitch; velocity is clamped to 0..1. */
+    void start (int newChannel, float pitch, float newVelocity, std::uint32_t order) noexcept;
+
+    /** Makes the voice free. */
+    void stop() noexcept;
+
+    /** Adds the next numSamples samples of the voice into out, playing with params.
+        When the voice ends inside the block, the rest of out is left alone. */
+    void render (const VoiceParams& params, double sampleRate, float* out, int numSamples) noexcept;
+
+    alignas (32) float sine[numPartials] {};
+    alignas (32) float cosine[numPartials] {};
+    alignas (32) float amplitude[numPartials] {};
+    alignas (32) float slope[numPartials] {};
+    alignas (32) float decayEnvelope[numPartials] {};
+    float elapsed = 0.0f;
+    float heldTime = 0.0f;
+    bool lingerDone = false;
+    float releaseLevel = 1.0f;
+    bool releasing = false;
+    int countdown = 0;
+    float frequency = 440.0f;
+    float velocity = 0.0f;
+    int channel = 0;
+    int note = -1;
+    std::uint32_t startOrder = 0;
+    bool held = false;
+    bool active = false;
+
+private:
+    struct BlockConstants
+    {
+        float period, topOctaves, resonance, life, holdTime, linger;
+    };
+
+    /** What each partial's oscillator needs, kept from block to block and recomputed only when
+        the rate or the partial spacing changes: the phases of one SIMD register of samples
+        and of the register before it, the recurrence factor between registers, and the
+        rotations by one sample and by a whole control period. */
+    struct Rotations
+    {
+        double sampleRate = 0.0;
+        float spread = -1.0f;
+        float ratio[numPartials] {};
+        float partialHz[numPartials] {};
+        alignas (32) float laneCos[numPartials][maxLanes] {};
+        alignas (32) float laneSin[numPartials][maxLanes] {};
+        alignas (32) float backCos[numPartials][maxLanes] {};
+        alignas (32) float backSin[numPartials][maxLanes] {};
+        float twiceRegisterCos[numPartials] {};
+        float stepCos[numPartials] {}, stepSin[numPartials] {};
+        float periodCos[numPartials] {}, periodSin[numPartials] {};
+    };
+
+    /** Decay factors per control period, recomputed only when the rate or the decays change. */
+    struct Decays
+    {
+        double sampleRate = 0.0;
+        float source[numPartials] {};
+        alignas (32) float factor[numPartials] {};
+    };
+
+    void updateRotations (const SkyParameters& sky, double sampleRate) noexcept;
+    void updateDecays (const SkyParameters& sky, double sampleRate) noexcept;
+    bool controlTick (const SkyParameters& sky, const BlockConstants& constants) noexcept;
+    void advanceLife (const BlockConstants& constants, float targetSum) noexcept;
+    void renderPeriod (float* out) noexcept;
+    void renderSamples (float* out, int count) noexcept;
+
+    Rotations rotations;
+    Decays decays;
+    alignas (32) float base[numPartials] {};
+    alignas (32) float target[numPartials] {};
+};
+}
