@@ -2,38 +2,6 @@
 
 #include <algorithm>
 
-namespace
-{
-void limitModes (std::vector<TuningMode>& modes)
-{
-    if ((int) modes.size() > TuningRegistry::maxUserModes)
-        modes.resize ((size_t) TuningRegistry::maxUserModes);
-}
-}
-
-UserTuningEntry::UserTuningEntry (TuningSystem initialSystem, std::uint64_t hash)
-    : name (initialSystem.name),
-      shortName (initialSystem.shortName),
-      contentHash (hash)
-{
-    initialSystem.isTwelveTet = false;
-    limitModes (initialSystem.modes);
-    versions.push_back (std::move (initialSystem));
-    current.store (&versions.back(), std::memory_order_release);
-}
-
-void UserTuningEntry::publishModes (std::vector<TuningMode> modes)
-{
-    limitModes (modes);
-
-    auto next = system();
-    next.modes = std::move (modes);
-
-    // Earlier versions stay where they are: the audio thread may be reading one of them.
-    versions.push_back (std::move (next));
-    current.store (&versions.back(), std::memory_order_release);
-}
-
 TuningRegistry::TuningRegistry()
 {
     // The built-in table is built here so that no reader, the audio thread included, builds it.
@@ -127,7 +95,7 @@ bool TuningRegistry::addUserTuningMode (int index, TuningMode mode)
 
     auto* entry = writableEntry (index);
 
-    if (entry == nullptr || (int) entry->system().modes.size() >= maxUserModes)
+    if (entry == nullptr || (int) entry->system().modes.size() >= UserTuningEntry::maxModes)
         return false;
 
     auto modes = entry->system().modes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/TuningSystems.h"
+#include "engine/UserTuningEntry.h"
 
 #include <atomic>
 #include <cstdint>
@@ -8,38 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-/** One user tuning in the registry.
-
-    Its names, hash and definition never change. Its mode list does, but never in place: each
-    change publishes a complete new copy of the system, and the copies a reader may still hold
-    stay alive with the entry. */
-class UserTuningEntry
-{
-public:
-    UserTuningEntry (TuningSystem initialSystem, std::uint64_t hash);
-
-    const juce::String name;
-    const juce::String shortName;
-    const std::uint64_t contentHash;
-
-    /** The current system (definition and modes); safe on any thread. */
-    const TuningSystem& system() const noexcept { return *current.load (std::memory_order_acquire); }
-
-    /** A deleted tuning is hidden, never removed, so its index keeps playing. */
-    bool isHidden() const noexcept { return hidden.load (std::memory_order_relaxed); }
-
-private:
-    friend class TuningRegistry;
-
-    void publishModes (std::vector<TuningMode> modes);
-
-    std::deque<TuningSystem> versions;
-    std::atomic<const TuningSystem*> current { nullptr };
-    std::atomic<bool> hidden { false };
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserTuningEntry)
-};
 
 /** Numbers the built-in tuning systems and the user tunings together: index i below
     numBuiltInTunings is built-in i, index numBuiltInTunings + j the j-th user tuning registered in
@@ -53,8 +22,6 @@ private:
 class TuningRegistry
 {
 public:
-    static constexpr int maxUserModes = 16;
-
     TuningRegistry();
 
     /** The process-wide registry, created on first use. Creating it allocates: the first call
@@ -73,12 +40,11 @@ public:
     /** User entries registered so far. */
     int numUserTunings() const noexcept;
 
-    /** Appends a user tuning and returns its global index. The system is stored as a user tuning
-        (never twelve-tone) with at most maxUserModes modes. */
+    /** Appends a user tuning (see UserTuningEntry) and returns its global index. */
     int appendUserTuning (TuningSystem system, std::uint64_t contentHash);
 
-    /** Replaces a user tuning's modes (at most maxUserModes are kept); false for an index that is
-        not a user index. */
+    /** Replaces a user tuning's modes (at most UserTuningEntry::maxModes are kept); false for an
+        index that is not a user index. */
     bool setUserTuningModes (int index, std::vector<TuningMode> modes);
 
     /** Appends one mode; false when the index is not a user index or its modes are full. */

@@ -89,7 +89,7 @@ TEST (TuningRegistry, UserTuningsGetTheNextIndexAndKeepItWhenHidden)
     EXPECT_EQ (entry->contentHash, 0x1234567890abcdefull);
     EXPECT_FALSE (entry->isHidden());
     EXPECT_TRUE (isNumberedTuning (registry.tuningAt (index), 5)) << "user tunings are never twelve-tone";
-    EXPECT_EQ ((int) entry->system().modes.size(), TuningRegistry::maxUserModes);
+    EXPECT_EQ ((int) entry->system().modes.size(), UserTuningEntry::maxModes);
 
     EXPECT_TRUE (registry.setUserTuningHidden (index, true));
     EXPECT_TRUE (entry->isHidden());
@@ -121,10 +121,10 @@ TEST (TuningRegistry, ModeListsAreReplacedWholeAndOldListsStayReadable)
     EXPECT_TRUE (isNumberedTuning (after, 12));
     EXPECT_EQ (tuningDegreeMask (0, 0, 0), std::uint64_t { 0xFFF }) << "built-ins are untouched";
 
-    for (int m = 1; m < TuningRegistry::maxUserModes; ++m)
+    for (int m = 1; m < UserTuningEntry::maxModes; ++m)
         EXPECT_TRUE (registry.addUserTuningMode (index, modeWithDegrees ("M", { 0 })));
     EXPECT_FALSE (registry.addUserTuningMode (index, modeWithDegrees ("One too many", { 0 })));
-    EXPECT_EQ ((int) registry.tuningAt (index).modes.size(), TuningRegistry::maxUserModes);
+    EXPECT_EQ ((int) registry.tuningAt (index).modes.size(), UserTuningEntry::maxModes);
 
     std::vector<TuningMode> two { modeWithDegrees ("A", { 0 }), modeWithDegrees ("B", { 1 }) };
     EXPECT_TRUE (registry.setUserTuningModes (index, two));
@@ -188,7 +188,7 @@ TEST (TuningRegistry, ReadersSeeWholeEntriesWhileUserTuningsAreAppended)
         std::this_thread::yield();
         EXPECT_EQ (registry.appendUserTuning (numberedTuning (j), (std::uint64_t) j), firstUserIndex + j);
 
-        if (j % 20 == 0 && j / 20 < TuningRegistry::maxUserModes)
+        if (j % 20 == 0 && j / 20 < UserTuningEntry::maxModes)
         {
             const auto m = j / 20;
             registry.addUserTuningMode (firstUserIndex, modeWithDegrees ("Mode " + juce::String (m), { m }));
