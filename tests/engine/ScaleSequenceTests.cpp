@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "TuningTestValues.h"
 #include "engine/ScaleSequence.h"
-#include "engine/TuningSystems.h"
 #include "processor/ScaleSequencerConfig.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+using namespace tuningtest;
+
 namespace
 {
-constexpr int pythagoreanIndex = 1;
-constexpr int maqam24Index = 6;
-
 std::vector<ScaleSegment> segmentsOfBars (std::initializer_list<int> bars)
 {
     std::vector<ScaleSegment> segments;
@@ -28,14 +28,6 @@ ScaleSegment scale (int root, int scaleIndex, int pitchClassMask = -1, bool useD
                     std::uint64_t degreeMask = 0)
 {
     return { root, scaleIndex, 4, pitchClassMask, useDegreeMask, degreeMask };
-}
-
-std::uint64_t bits (std::initializer_list<int> degrees)
-{
-    std::uint64_t mask = 0;
-    for (auto d : degrees)
-        mask |= std::uint64_t { 1 } << d;
-    return mask;
 }
 }
 

@@ -1,30 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "TuningTestValues.h"
 #include "engine/ChordTables.h"
-#include "processor/ChordSettings.h"
-#include "processor/ScaleSegment.h"
 #include "engine/ScaleTables.h"
 #include "engine/TunedPitch.h"
 #include "engine/TuningRegistry.h"
+#include "processor/ChordSettings.h"
+#include "processor/ScaleSegment.h"
 #include "support/AllocationCounter.h"
 
 #include <cmath>
 #include <cstdint>
 
-namespace
-{
-constexpr int pythagoreanIndex = 1;
-constexpr int maqam24Index = 6;
-constexpr int makam53Index = 7;
-
-std::uint64_t bits (std::initializer_list<int> degrees)
-{
-    std::uint64_t mask = 0;
-    for (auto d : degrees)
-        mask |= std::uint64_t { 1 } << d;
-    return mask;
-}
-}
+using namespace tuningtest;
 
 TEST (TunedPitch, TwelveTetPlaysMidiNotesAsTheyAre)
 {
