@@ -1,0 +1,222 @@
+#include "processor/GestureLoopStore.h"
+
+#include "engine/TimbreMath.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double snapLengthsBeats[] = { 2.0, 4.0, 8.0, 16.0, 32.0, 64.0 };
+
+double snappedLength (double beats) noexcept
+{
+    for (auto length : snapLengthsBeats)
+        if (std::abs (beats - length) / length <= GestureLoopStore::snapTolerance)
+            return length;
+
+    return beats;
+}
+
+int tablePointsFor (double lengthBeats) noexcept
+{
+    const auto points = lengthBeats * GestureLoopStore::pointsPerBeat;
+
+    if (points >= GestureTable::maxPoints)
+        return GestureTable::maxPoints;
+
+    const auto rounded = (int) std::round (points);
+    return rounded < GestureLoopStore::minTablePoints ? GestureLoopStore::minTablePoints : rounded;
+}
+
+void resetLoop (GestureLoop& loop) noexcept
+{
+    loop.recording = false;
+    loop.recordedCount = 0;
+    loop.held.store (false);
+    loop.hasLoop.store (false);
+}
+}
+
+GestureLoopStore::GestureLoopStore()
+    : lanes (new GestureLane[numLanes])
+{
+    // Fixed arrays of atomics and floats: zeroed in place once, never reallocated.
+    for (int i = 0; i < numLanes; ++i)
+    {
+        auto& lane = laneAt (i);
+        lane.state.store (GestureLane::off);
+        lane.driftDepth.store (0.0f);
+        lane.driftValue = 0.0f;
+        lane.driftVelocity = 0.0f;
+
+        for (auto& loop : lane.loops)
+        {
+            loop.hasLoop.store (false);
+            loop.held.store (false);
+            loop.lengthBeats.store (0.0f);
+            loop.activeBuffer.store (0);
+
+            for (auto& table : loop.tables)
+            {
+                std::fill (std::begin (table.xs), std::end (table.xs), 0.0f);
+                std::fill (std::begin (table.ys), std::end (table.ys), 0.0f);
+                table.count = 0;
+            }
+
+            loop.recording = false;
+            loop.recordedCount = 0;
+            loop.recordStartMs = 0.0;
+            std::fill (std::begin (loop.times), std::end (loop.times), 0.0f);
+            std::fill (std::begin (loop.xs), std::end (loop.xs), 0.0f);
+            std::fill (std::begin (loop.ys), std::end (loop.ys), 0.0f);
+        }
+    }
+}
+
+bool GestureLoopStore::isValid (int lane, int loop) noexcept
+{
+    return lane >= 0 && lane < numLanes && loop >= 0 && loop < GestureLane::numLoops;
+}
+
+GestureLane& GestureLoopStore::getLane (int lane) noexcept
+{
+    jassert (lane >= 0 && lane < numLanes);
+    return laneAt (juce::jlimit (0, numLanes - 1, lane));
+}
+
+const GestureLane& GestureLoopStore::getLane (int lane) const noexcept
+{
+    jassert (lane >= 0 && lane < numLanes);
+    return laneAt (juce::jlimit (0, numLanes - 1, lane));
+}
+
+void GestureLoopStore::beginStrokeLoop (int lane, int loop, double nowMs) noexcept
+{
+    if (! isValid (lane, loop))
+        return;
+
+    auto& l = laneAt (lane).loops[loop];
+    l.recordStartMs = nowMs;
+    l.recording = true;
+    l.recordedCount = 0;
+}
+
+void GestureLoopStore::appendStrokePoint (int lane, int loop, float x, float y, double nowMs) noexcept
+{
+    if (! isValid (lane, loop))
+        return;
+
+    auto& l = laneAt (lane).loops[loop];
+
+    if (! l.recording || l.recordedCount >= GestureLoop::maxRecordedPoints)
+        return;
+
+    l.times[l.recordedCount] = (float) (nowMs - l.recordStartMs);
+    l.xs[l.recordedCount] = clamp01 (x);
+    l.ys[l.recordedCount] = clamp01 (y);
+    ++l.recordedCount;
+}
+
+bool GestureLoopStore::finishStrokeLoop (int lane, int loop, double bpm) noexcept
+{
+    if (! isValid (lane, loop))
+        return false;
+
+    auto& l = laneAt (lane).loops[loop];
+    l.recording = false;
+
+    const auto n = l.recordedCount;
+
+    if (n < 3 || ! (bpm > 0.0))
+        return false;
+
+    const auto durationMs = (double) l.times[n - 1];
+    const auto beats = durationMs * 0.001 * bpm / 60.0;
+
+    // A clock that ran backwards or a tempo beyond reason gives no usable length.
+    if (! (beats >= minLoopBeats) || ! std::isfinite (beats))
+        return false;
+
+    const auto length = snappedLength (beats);
+    const auto points = tablePointsFor (length);
+
+    const auto target = 1 - l.activeBuffer.load (std::memory_order_acquire);
+    auto& table = l.tables[target];
+    int j = 0;
+
+    for (int i = 0; i < points; ++i)
+    {
+        const auto t = (double) i * durationMs / (double) points;
+
+        while (j < n - 2 && t >= (double) l.times[j + 1])
+            ++j;
+
+        const auto t0 = (double) l.times[j];
+        const auto t1 = (double) l.times[j + 1];
+        const auto f = t1 > t0 ? (float) juce::jlimit (0.0, 1.0, (t - t0) / (t1 - t0)) : 0.0f;
+
+        table.xs[i] = l.xs[j] + f * (l.xs[j + 1] - l.xs[j]);
+        table.ys[i] = l.ys[j] + f * (l.ys[j + 1] - l.ys[j]);
+    }
+
+    table.count = points;
+    l.lengthBeats.store ((float) length, std::memory_order_release);
+    l.activeBuffer.store (target, std::memory_order_release);
+    l.hasLoop.store (true, std::memory_order_release);
+    laneAt (lane).state.store (GestureLane::looping, std::memory_order_release);
+    return true;
+}
+
+bool GestureLoopStore::sampleStrokeLoop (int lane, int loop, double beat, float& x, float& y, float& phase) const noexcept
+{
+    phase = 0.0f;
+
+    if (! isValid (lane, loop) || ! std::isfinite (beat))
+        return false;
+
+    const auto& l = laneAt (lane).loops[loop];
+
+    if (laneAt (lane).state.load (std::memory_order_acquire) != GestureLane::looping
+        || ! l.hasLoop.load (std::memory_order_acquire))
+        return false;
+
+    const auto& table = l.tables[l.activeBuffer.load (std::memory_order_acquire) & 1];
+    const auto count = table.count;
+    const auto length = (double) l.lengthBeats.load (std::memory_order_acquire);
+
+    if (count <= 1 || ! (length > 0.0))
+        return false;
+
+    auto position = std::fmod (beat, length);
+    if (position < 0.0)
+        position += length;
+
+    const auto loopPhase = position / length;
+    const auto u = (double) count * loopPhase;
+    const auto whole = std::floor (u);
+    const auto i0 = (int) whole % count;
+    const auto i1 = (i0 + 1) % count;
+    const auto f = (float) (u - whole);
+
+    x = table.xs[i0] + f * (table.xs[i1] - table.xs[i0]);
+    y = table.ys[i0] + f * (table.ys[i1] - table.ys[i0]);
+    phase = (float) loopPhase;
+    return true;
+}
+
+void GestureLoopStore::clearLaneLoops (int lane) noexcept
+{
+    if (lane < 0 || lane >= numLanes)
+        return;
+
+    laneAt (lane).state.store (GestureLane::off);
+
+    for (auto& loop : laneAt (lane).loops)
+        resetLoop (loop);
+}
+
+void GestureLoopStore::clear() noexcept
+{
+    for (int lane = 0; lane < numLanes; ++lane)
+        clearLaneLoops (lane);
+}

@@ -1,0 +1,631 @@
+#include "processor/PatternModel.h"
+
+#include "engine/TimbreMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Korvane
+{
+namespace
+{
+int limitColour (int colour) noexcept
+{
+    return juce::jlimit (0, PatternModel::numColours - 1, colour);
+}
+
+bool isColour (int colour) noexcept
+{
+    return colour >= 0 && colour < PatternModel::numColours;
+}
+
+/** The largest size that still fits on the plane from a position, never below the minimum. */
+float limitSize (float size, float position) noexcept
+{
+    return clampNanSafe (size, Plaxel::minSize, std::max (Plaxel::minSize, 1.0f - position));
+}
+
+void copySequence (core::ScaleSequencerConfig& target, const core::ScaleSequencerConfig& source)
+{
+    target.enabled = source.enabled;
+    target.segments = source.segments;
+    std::copy (std::begin (source.segmentColours), std::end (source.segmentColours), std::begin (target.segmentColours));
+}
+}
+
+PatternModel::PatternModel()
+{
+    chordVoice.level = 0.55f;
+    chordVoice.send = 0.4f;
+    chordVoice.sky.lifeRate = 2;
+
+    for (int i = 0; i < numColours; ++i)
+        colours[i].colour = laneColours[i];
+}
+
+PatternModel::~PatternModel() = default;
+
+//==============================================================================
+void PatternModel::markDirty (std::uint32_t bits)
+{
+    changeBits.fetch_or (bits);
+    sendChangeMessage();
+}
+
+std::uint32_t PatternModel::takeDirtyBits() noexcept
+{
+    const auto bits = changeBits.exchange (0);
+    return bits == 0 ? (std::uint32_t) everythingChanged : bits;
+}
+
+//==============================================================================
+Plaxel& PatternModel::addPlaxel (float x, float y, float width, float height, int colour)
+{
+    // Grow the list before taking the lock so the audio thread's try never meets an allocation.
+    if (plaxels.size() == plaxels.capacity())
+        plaxels.reserve (std::max ((size_t) 64, plaxels.capacity() * 2));
+
+    const ScopedSpinLock hold (spinLock);
+    return addPlaxelUnlocked (x, y, width, height, colour);
+}
+
+Plaxel& PatternModel::addPlaxelUnlocked (float x, float y, float width, float height, int colour)
+{
+    Plaxel plaxel;
+    plaxel.x = clamp01 (x);
+    plaxel.y = clamp01 (y);
+    plaxel.width = limitSize (width, plaxel.x);
+    plaxel.height = limitSize (height, plaxel.y);
+    plaxel.colour = limitColour (colour);
+    plaxel.id = nextPlaxelId++;
+
+    plaxels.push_back (plaxel);
+    markDirty (plaxelsChanged);
+    return plaxels.back();
+}
+
+Plaxel* PatternModel::findPlaxelById (int id) noexcept
+{
+    for (auto& p : plaxels)
+        if (p.id == id)
+            return &p;
+
+    return nullptr;
+}
+
+const Plaxel* PatternModel::findPlaxel (int id) const noexcept
+{
+    return const_cast<PatternModel*> (this)->findPlaxelById (id);
+}
+
+bool PatternModel::movePlaxel (int id, float x, float y)
+{
+    const ScopedSpinLock hold (spinLock);
+    return movePlaxelUnlocked (id, x, y);
+}
+
+bool PatternModel::movePlaxelUnlocked (int id, float x, float y)
+{
+    auto* plaxel = findPlaxelById (id);
+
+    if (plaxel == nullptr)
+        return false;
+
+    const auto newX = clamp01 (x);
+    const auto newY = clamp01 (y);
+
+    if (newX != plaxel->x || newY != plaxel->y)
+    {
+        plaxel->x = newX;
+        plaxel->y = newY;
+        markDirty (plaxelsChanged);
+    }
+
+    return true;
+}
+
+bool PatternModel::resizePlaxel (int id, float width, float height)
+{
+    const ScopedSpinLock hold (spinLock);
+    return resizePlaxelUnlocked (id, width, height);
+}
+
+bool PatternModel::resizePlaxelUnlocked (int id, float width, float height)
+{
+    auto* plaxel = findPlaxelById (id);
+
+    if (plaxel == nullptr)
+        return false;
+
+    const auto newWidth = limitSize (width, plaxel->x);
+    const auto newHeight = limitSize (height, plaxel->y);
+
+    if (newWidth != plaxel->width || newHeight != plaxel->height)
+    {
+        plaxel->width = newWidth;
+        plaxel->height = newHeight;
+        markDirty (plaxelsChanged);
+    }
+
+    return true;
+}
+
+bool PatternModel::removePlaxel (int id)
+{
+    const ScopedSpinLock hold (spinLock);
+    return removePlaxelUnlocked (id);
+}
+
+bool PatternModel::removePlaxelUnlocked (int id)
+{
+    const auto it = std::find_if (plaxels.begin(), plaxels.end(), [id] (const Plaxel& p) { return p.id == id; });
+
+    if (it == plaxels.end())
+        return false;
+
+    plaxels.erase (it);
+    markDirty (plaxelsChanged);
+    return true;
+}
+
+void PatternModel::removePlaxelsOfColour (int colour)
+{
+    const ScopedSpinLock hold (spinLock);
+    removePlaxelsOfColourUnlocked (colour);
+}
+
+void PatternModel::removePlaxelsOfColourUnlocked (int colour)
+{
+    plaxels.erase (std::remove_if (plaxels.begin(), plaxels.end(), [colour] (const Plaxel& p) { return p.colour == colour; }),
+                   plaxels.end());
+    markDirty (plaxelsChanged);
+}
+
+int PatternModel::plaxelsInSpan (float start, float end, const Plaxel** out, int maxCount) const noexcept
+{
+    int stored = 0;
+
+    for (const auto& p : plaxels)
+    {
+        if (stored >= maxCount)
+            break;
+
+        if (p.x < end && p.x + p.width > start)
+            out[stored++] = &p;
+    }
+
+    return stored;
+}
+
+//==============================================================================
+const ColourConfig& PatternModel::getColourConfig (int colour) const noexcept
+{
+    return colours[limitColour (colour)];
+}
+
+void PatternModel::setColourConfig (int colour, const ColourConfig& config)
+{
+    // Sanitise a copy first: the hold then only copies into storage of the same size.
+    auto prepared = config;
+    prepared.sanitise();
+
+    const ScopedSpinLock hold (spinLock);
+    colours[limitColour (colour)] = prepared;
+    markDirty (soundChanged);
+}
+
+void PatternModel::setColourConfigUnlocked (int colour, const ColourConfig& config)
+{
+    auto& lane = colours[limitColour (colour)];
+    lane = config;
+    lane.sanitise();
+    markDirty (soundChanged);
+}
+
+double PatternModel::getCurveLoopBars (int colour) const noexcept
+{
+    const auto& lane = getColourConfig (colour);
+
+    if (lane.curveLoopSteps > 0 && lane.curveLoopBars > 0)
+        return (double) lane.curveLoopSteps * (double) lane.curveLoopBars / stepsPerBarUnit;
+
+    return (double) loopStepsPerBar * (double) loopBars / stepsPerBarUnit;
+}
+
+double PatternModel::getPlaxelLoopBars (int colour) const noexcept
+{
+    const auto& lane = getColourConfig (colour);
+    const auto steps = lane.plaxelLoopSteps > 0 ? lane.plaxelLoopSteps : (std::int32_t) loopStepsPerBar;
+    const auto bars = lane.plaxelLoopBars > 0 ? lane.plaxelLoopBars : (std::int32_t) loopBars;
+    return (double) steps * (double) bars / stepsPerBarUnit;
+}
+
+//==============================================================================
+void PatternModel::setLoopLength (int stepsPerBar, int bars)
+{
+    const auto newSteps = juce::jlimit (1, (int) maxLoopStepsPerBar, stepsPerBar);
+    const auto newBars = juce::jlimit (1, (int) maxLoopBars, bars);
+
+    if (newSteps == loopStepsPerBar && newBars == loopBars)
+        return;
+
+    loopStepsPerBar = newSteps;
+    loopBars = newBars;
+    markDirty (loopLengthChanged);
+}
+
+void PatternModel::resetTimeSignature()
+{
+    timeSigNumerator = 4;
+    timeSigDenominator = 4;
+    markDirty (timeSignatureChanged);
+}
+
+//==============================================================================
+void PatternModel::setColourVoice (int colour, const VoiceParams& voice)
+{
+    if (! isColour (colour))
+        return;
+
+    const ScopedSpinLock hold (spinLock);
+    setColourVoiceUnlocked (colour, voice);
+}
+
+void PatternModel::setColourVoiceUnlocked (int colour, const VoiceParams& voice)
+{
+    if (! isColour (colour))
+        return;
+
+    colours[colour].voice = voice;
+    colours[colour].voice.sanitise();
+    markDirty (soundChanged);
+}
+
+void PatternModel::setSharedVoice (const VoiceParams& voice)
+{
+    sharedVoice = voice;
+    sharedVoice.sanitise();
+    markDirty (soundChanged);
+}
+
+void PatternModel::setChordVoice (const VoiceParams& voice)
+{
+    chordVoice = voice;
+    chordVoice.sanitise();
+    markDirty (soundChanged);
+}
+
+void PatternModel::setSharedVoiceMode (int source)
+{
+    sharedVoiceSource = source;
+    markDirty (soundChanged);
+}
+
+void PatternModel::setChordVoiceMode (int source)
+{
+    chordVoiceSource = source == pianoSource ? pianoSource : synthSource;
+    markDirty (soundChanged);
+}
+
+void PatternModel::setColourKit (int colour, const KitParameters& kit)
+{
+    if (! isColour (colour))
+        return;
+
+    const ScopedSpinLock hold (spinLock);
+    setColourKitUnlocked (colour, kit);
+}
+
+void PatternModel::setColourKitUnlocked (int colour, const KitParameters& kit)
+{
+    if (! isColour (colour))
+        return;
+
+    colours[colour].kit = kit;
+    colours[colour].kit.sanitise();
+    markDirty (soundChanged);
+}
+
+void PatternModel::setSharedKit (const KitParameters& kit)
+{
+    sharedKit = kit;
+    sharedKit.sanitise();
+    markDirty (soundChanged);
+}
+
+void PatternModel::setVoiceLink (bool shouldLink)
+{
+    if (voiceLink == shouldLink)
+        return;
+
+    voiceLink = shouldLink;
+    markDirty (soundChanged);
+}
+
+void PatternModel::setKitLink (bool shouldLink)
+{
+    if (kitLink == shouldLink)
+        return;
+
+    kitLink = shouldLink;
+    markDirty (soundChanged);
+}
+
+void PatternModel::setChordMuted (bool shouldMute)
+{
+    if (chordMuted == shouldMute)
+        return;
+
+    chordMuted = shouldMute;
+    markDirty (soundChanged);
+}
+
+void PatternModel::setMutes (bool synth, bool kit)
+{
+    if (synthMuted == synth && kitMuted == kit)
+        return;
+
+    synthMuted = synth;
+    kitMuted = kit;
+    markDirty (soundChanged);
+}
+
+void PatternModel::clearChordLink()
+{
+    if (! chordLinked)
+        return;
+
+    chordLinked = false;
+    markDirty (soundChanged);
+}
+
+void PatternModel::setColourPlaysSynth (int colour, bool plays)
+{
+    if (! isColour (colour) || playsSynth[colour] == plays)
+        return;
+
+    playsSynth[colour] = plays;
+    markDirty (soundChanged);
+}
+
+void PatternModel::setColourPlaysKit (int colour, bool plays)
+{
+    if (! isColour (colour) || playsKit[colour] == plays)
+        return;
+
+    playsKit[colour] = plays;
+    markDirty (soundChanged);
+}
+
+bool PatternModel::colourPlaysSynth (int colour) const noexcept
+{
+    return isColour (colour) && playsSynth[colour];
+}
+
+bool PatternModel::colourPlaysKit (int colour) const noexcept
+{
+    return isColour (colour) && playsKit[colour];
+}
+
+void PatternModel::setSharedAuxLevels (float level, float send)
+{
+    sharedPianoLevel = clamp01 (level);
+    sharedPianoSend = clamp01 (send);
+    markDirty (soundChanged);
+}
+
+void PatternModel::setChordAuxLevels (float level, float send)
+{
+    chordPianoLevel = clamp01 (level);
+    chordPianoSend = clamp01 (send);
+    markDirty (soundChanged);
+}
+
+void PatternModel::setSharedSamplerParams (const SamplerParams& params)
+{
+    sharedSampler = params;
+    sharedSampler.sanitise();
+    markDirty (soundChanged);
+}
+
+void PatternModel::setSpace (const SpaceSettings& settings)
+{
+    space = settings;
+    space.sanitise();
+    markDirty (soundChanged);
+}
+
+void PatternModel::setDelay (const DelaySettings& settings)
+{
+    delay = settings;
+    delay.sanitise();
+    markDirty (soundChanged);
+}
+
+//==============================================================================
+void PatternModel::setPlayMode (int mode)
+{
+    playModes.mode = PlayModeSettings::limitMode (mode);
+    markDirty (playModesChanged);
+}
+
+void PatternModel::setPlayModesPerColour (bool perColour)
+{
+    playModes.perColour = perColour;
+    markDirty (playModesChanged);
+}
+
+void PatternModel::setColourPlayMode (int colour, int mode)
+{
+    playModes.colourModes[limitColour (colour)] = PlayModeSettings::limitMode (mode);
+    markDirty (playModesChanged);
+}
+
+void PatternModel::setJumpAndProbability (float jump, float probability) noexcept
+{
+    playModes.jump = clamp01 (jump);
+    playModes.probability = clamp01 (probability);
+}
+
+void PatternModel::setCurveDrawMode (bool curve)
+{
+    if (curveDrawMode == curve)
+        return;
+
+    curveDrawMode = curve;
+    markDirty (drawModeChanged);
+}
+
+//==============================================================================
+void PatternModel::setTuningIndex (int index)
+{
+    const auto newIndex = index < 1 ? 0 : index;
+
+    if (newIndex == tuningIndex)
+        return;
+
+    tuningIndex = newIndex;
+    markDirty (soundChanged);
+}
+
+void PatternModel::setScaleSequence (const core::ScaleSequencerConfig& config)
+{
+    auto prepared = config;
+    prepared.sanitise();
+
+    {
+        const ScopedSpinLock hold (spinLock);
+        scaleSequence.enabled = prepared.enabled;
+        // Swapped, so the old segments are freed after the lock is released.
+        scaleSequence.segments.swap (prepared.segments);
+        std::copy (std::begin (prepared.segmentColours), std::end (prepared.segmentColours),
+                   std::begin (scaleSequence.segmentColours));
+    }
+
+    markDirty (scaleSequenceChanged);
+}
+
+ScaleChoice PatternModel::scaleAtBarUnlocked (double bar) const noexcept
+{
+    const auto& segments = scaleSequence.segments;
+
+    if (segments.empty())
+        return globalScale;
+
+    double total = 0.0;
+    for (const auto& segment : segments)
+        total += segment.bars;
+
+    if (total <= 0.0 || ! std::isfinite (bar))
+        return segments.front().choice();
+
+    auto x = std::fmod (bar, total);
+    if (x < 0.0)
+        x += total;
+
+    double running = 0.0;
+    for (const auto& segment : segments)
+    {
+        running += segment.bars;
+
+        if (running > x)
+            return segment.choice();
+    }
+
+    return segments.back().choice();
+}
+
+ScaleChoice PatternModel::scaleAtBar (double bar) noexcept
+{
+    if (! spinLock.tryAcquire())
+        return lastScale.load();
+
+    const auto result = scaleAtBarUnlocked (bar);
+    lastScale.store (result);
+    spinLock.release();
+    return result;
+}
+
+void PatternModel::SharedScaleChoice::store (const ScaleChoice& choice) noexcept
+{
+    root = choice.root;
+    scaleType = choice.scaleType;
+    pitchClassMask = choice.pitchClassMask;
+    useDegreeMask = choice.useDegreeMask;
+    degreeMask = choice.degreeMask;
+}
+
+void PatternModel::setHostScale (const core::ScaleSequencerConfig& config, int newTuningIndex)
+{
+    auto prepared = config;
+    prepared.sanitise();
+
+    {
+        const ScopedSpinLock hold (spinLock);
+
+        if (! hostScaleActive)
+        {
+            copySequence (savedScaleSequence, scaleSequence);
+            savedTuningIndex = tuningIndex;
+            hostScaleActive = true;
+        }
+
+        copySequence (scaleSequence, prepared);
+        tuningIndex = newTuningIndex < 1 ? 0 : newTuningIndex;
+    }
+
+    markDirty (soundChanged | scaleSequenceChanged);
+}
+
+void PatternModel::restoreUserScale()
+{
+    bool restored = false;
+
+    {
+        const ScopedSpinLock hold (spinLock);
+
+        if (hostScaleActive)
+        {
+            copySequence (scaleSequence, savedScaleSequence);
+            tuningIndex = savedTuningIndex;
+            hostScaleActive = false;
+            restored = true;
+        }
+    }
+
+    if (restored)
+        markDirty (soundChanged | scaleSequenceChanged);
+}
+
+void PatternModel::setGlobalScale (const ScaleChoice& scale)
+{
+    globalScale = scale;
+    globalScale.sanitise();
+    markDirty (globalScaleChanged);
+}
+
+//==============================================================================
+void PatternModel::setChordSettings (const core::ChordSettings& settings)
+{
+    auto prepared = settings;
+    prepared.sanitise();
+
+    {
+        const ScopedSpinLock hold (spinLock);
+        chordSettings = prepared;
+    }
+
+    markDirty (scaleSequenceChanged);
+}
+
+core::ChordSettings PatternModel::chordSettingsForAudio() noexcept
+{
+    if (spinLock.tryAcquire())
+    {
+        chordSettingsAudio = chordSettings;
+        spinLock.release();
+    }
+
+    return chordSettingsAudio;
+}
+}
