@@ -243,7 +243,7 @@ void SynthEngine::renderReverb (juce::AudioBuffer<float>& output, int n, const S
 
     sendBus.copyFrom (1, 0, sendBus, 0, 0, n);
     reverb.setRoomSize (clamp01 (settings.size));
-    reverb.setPreDelayMs (clamp01 (settings.preDelay) * maxPreDelayMs);
+    reverb.setPreDelayMs (clamp01 (settings.preDelay) * ReverbSection::maxPreDelayMs);
     reverb.setDamping (clamp01 (settings.damp));
     reverb.processBlock (sendBus, n);
 

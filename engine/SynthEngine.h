@@ -21,8 +21,8 @@ namespace Korvane
     effects send bus into which its voices, the piano layers and the kits send, feeds the
     modulated delay and the reverb from it and mixes their returns into the output.
 
-    Threads: the publish operations run on the message thread; everything else runs on the
-    audio thread, or while the audio callback is stopped (prepare). After prepare nothing here
+    Threads: the publish operations run on the message thread (one thread only); everything else
+    runs on the audio thread, or while the audio callback is stopped (prepare). After prepare nothing here
     allocates, locks or waits. */
 class SynthEngine
 {
@@ -31,7 +31,6 @@ public:
     static constexpr int numChannels = 5;
     static constexpr double tailSeconds = 12.0;
     static constexpr double defaultSampleRate = 44100.0;
-    static constexpr float maxPreDelayMs = 200.0f;
     /** Beyond this a pitch means nothing; it keeps the rounded note inside the int range. */
     static constexpr float pitchLimit = 1000.0f;
 
@@ -98,6 +97,7 @@ public:
     /** Samples the reverb keeps running after the last send. */
     int getTailSamples() const noexcept { return tailSamples; }
 
+    /** The prepared sample rate (44100 until prepared). */
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:

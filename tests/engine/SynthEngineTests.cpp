@@ -83,8 +83,8 @@ float peak (const std::vector<float>& x, size_t from, size_t to)
     return m;
 }
 
-/** Hann-windowed magnitude spectrum of 2^order samples from start. */
-std::vector<float> spectrum (const std::vector<float>& x, size_t start, int order)
+/** Hann-windowed FFT magnitudes of 2^order samples from start. */
+std::vector<float> magnitudes (const std::vector<float>& x, size_t start, int order)
 {
     juce::dsp::FFT fft (order);
     const auto size = (size_t) fft.getSize();
@@ -112,14 +112,14 @@ constexpr double binHz = rate / (1 << fftOrder);
 size_t binOf (double hz) { return (size_t) std::lround (hz / binHz); }
 }
 
-TEST (SynthEngineSpectrum, DefaultVoiceAtKey69PeaksAt440WithHarmonicsAbove)
+TEST (SynthEnginePartials, DefaultVoiceAtKey69PeaksAt440WithHarmonicsAbove)
 {
     EngineRig rig;
     rig.engine->publishChannelParams (0, dryVoice());
     rig.engine->noteOn (0, 69.0f, 1.0f);
 
     const auto out = rig.render (rig.seconds (0.5));
-    const auto s = spectrum (out, 0, fftOrder);
+    const auto s = magnitudes (out, 0, fftOrder);
 
     EXPECT_NEAR ((double) strongestBin (s, 1, s.size()) * binHz, 440.0, binHz);
 
@@ -134,7 +134,7 @@ TEST (SynthEngineSpectrum, DefaultVoiceAtKey69PeaksAt440WithHarmonicsAbove)
     }
 }
 
-TEST (SynthEngineSpectrum, PartialsAtOrAboveTheCapAreNotRendered)
+TEST (SynthEnginePartials, PartialsAtOrAboveTheCapAreNotRendered)
 {
     struct Case { double sampleRate; float pitch; int audiblePartials; };
 
@@ -159,14 +159,14 @@ TEST (SynthEngineSpectrum, PartialsAtOrAboveTheCapAreNotRendered)
         if (c.sampleRate == 48000.0)
         {
             // Nothing above the second partial, aliases of the higher ones included.
-            const auto s = spectrum (out, 0, fftOrder);
+            const auto s = magnitudes (out, 0, fftOrder);
             const auto top = s[strongestBin (s, 1, s.size())];
             EXPECT_LT (peak (s, binOf (15000.0), s.size()), 1.0e-3f * top);
         }
     }
 }
 
-TEST (SynthEngineSpectrum, PullStretchesTheSecondPartial)
+TEST (SynthEnginePartials, PullStretchesTheSecondPartial)
 {
     for (const auto pull : { 0.0f, 0.5f, 1.0f })
     {
@@ -177,7 +177,7 @@ TEST (SynthEngineSpectrum, PullStretchesTheSecondPartial)
         EngineRig rig;
         rig.engine->publishChannelParams (0, v);
         rig.engine->noteOn (0, 69.0f, 1.0f);
-        const auto s = spectrum (rig.render (1 << fftOrder), 0, fftOrder);
+        const auto s = magnitudes (rig.render (1 << fftOrder), 0, fftOrder);
 
         const auto expected = 440.0 * std::pow (2.0, 1.0 + 0.3 * pull);
         const auto second = strongestBin (s, binOf (600.0), binOf (1300.0));
@@ -621,14 +621,14 @@ TEST (SynthEngineBlocks, OutputDoesNotDependOnTheBlockSize)
     const auto whole = play (blockSize);
     for (const auto size : { 100, 37 })
     {
-        const auto pieces = play (size);
-        ASSERT_EQ (pieces.size(), whole.size());
+        const auto split = play (size);
+        ASSERT_EQ (split.size(), whole.size());
         for (size_t i = 0; i < whole.size(); ++i)
-            ASSERT_NEAR (pieces[i], whole[i], 1.0e-5f) << size << " " << i;
+            ASSERT_NEAR (split[i], whole[i], 1.0e-5f) << size << " " << i;
     }
 }
 
-TEST (SynthEngineSpectrum, SteadyPartialFollowsAnAnalyticSine)
+TEST (SynthEnginePartials, SteadyPartialFollowsAnAnalyticSine)
 {
     for (const auto pitch : { 15.5f, 69.0f, 117.0f })
     {
