@@ -8,6 +8,19 @@
 
 namespace Korvane
 {
+float LayerToneSettings::layerGain (float pianoLevel, bool muted) noexcept
+{
+    if (muted)
+        return 0.0f;
+
+    const auto level = clamp01 (pianoLevel);
+
+    if (level <= unityPianoLevel)
+        return level / unityPianoLevel;
+
+    return 1.0f + (level - unityPianoLevel) / (1.0f - unityPianoLevel);
+}
+
 LayerToneSettings LayerToneSettings::fromSky (const SkyParameters& sky) noexcept
 {
     static constexpr float rateFactors[] = { 0.5f, 1.0f, 2.0f, 4.0f };

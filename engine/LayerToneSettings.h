@@ -11,6 +11,10 @@ struct LayerToneSettings
     static constexpr float minLifeLengthSeconds = 0.02f;
     static constexpr float openThreshold = 0.98f;
     static constexpr float baseResonanceQ = 0.7071f;
+    static constexpr float unityPianoLevel = 0.8f;
+
+    /** The gain of a layer for its piano level: 0 when muted, else 0..2 with 0.8 at unity. */
+    static float layerGain (float pianoLevel, bool muted) noexcept;
 
     /** The settings of a layer played with these voice parameters. */
     static LayerToneSettings fromSky (const SkyParameters& sky) noexcept;

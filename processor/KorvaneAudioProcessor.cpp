@@ -54,8 +54,13 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
     presetManager.initialise();
     browserState.readBrowserState();
 
+    engine.setModel (&model);
     engine.feedback = &noteFeedback;
     engine.piano = &pianoVoices;
+    engine.synth = &synth;
+
+    applyTestSource();
+    pushSynthParameters();
 
     formatManager.registerBasicFormats();
     engine.kits = &kitPlayer;
@@ -120,6 +125,46 @@ void KorvaneAudioProcessor::joinPianoLoader()
 {
     if (pianoLoader.joinable())
         pianoLoader.join();
+}
+
+void KorvaneAudioProcessor::applyTestSource()
+{
+    if (core::environmentValue ("HX_PLAXELS_TEST_SOURCE") != "piano")
+        return;
+
+    const auto withFreshLife = [] (VoiceParams voice)
+    {
+        voice.sky.resetLife();
+        return voice;
+    };
+
+    model.setSharedVoiceMode (ColourConfig::pianoSource);
+    model.setSharedVoice (withFreshLife (model.getSharedVoice()));
+    model.setChordVoiceMode (ColourConfig::pianoSource);
+    model.setChordVoice (withFreshLife (model.getChordVoice()));
+}
+
+void KorvaneAudioProcessor::pushSynthParameters()
+{
+    const bool voiceLinked = model.isVoiceLinked();
+
+    for (int channel = 0; channel < Korvane::SynthEngine::numChannels; ++channel)
+    {
+        const bool chordChannel = channel == Korvane::SynthEngine::numChannels - 1;
+        const bool shared = voiceLinked && (! chordChannel || model.isChordLinked());
+
+        auto voice = shared ? model.getSharedVoice()
+                            : (chordChannel ? model.getChordVoice() : model.getColourConfig (channel).voice);
+
+        if (chordChannel ? model.isChordMuted() : model.isSynthMuted())
+            voice.level = 0.0f;
+
+        synth.publishChannelParams (channel, voice);
+    }
+
+    synth.publishReverbParams (model.getSpace());
+    synth.publishDelayParams (model.getDelay());
+    pianoVoices.masterGain.store (1.0f);
 }
 
 void KorvaneAudioProcessor::pianoLoaderThread()
@@ -205,6 +250,8 @@ bool KorvaneAudioProcessor::setSilentMode (bool on) noexcept
 void KorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const auto n = juce::jmax (1, samplesPerBlock);
+
+    synth.prepare (sampleRate, n);
 
     if (layerBuffer.getNumChannels() != 2 || layerBuffer.getNumSamples() != n)
         layerBuffer.setSize (2, n);
@@ -331,13 +378,67 @@ void KorvaneAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int 
     if (silent && silentFadedOut)
         return;
 
+    renderPianoLayers (buffer, numSamples);
+    kitPlayer.renderBlock (buffer, numSamples, synth);
+    synth.renderBlock (buffer, numSamples);
     previewPlayer.render (buffer, numSamples);
     applySilentFade (buffer, numSamples, silent);
 }
 
 double KorvaneAudioProcessor::beatsPerBar() const noexcept
 {
-    return 4.0;
+    const auto signature = model.getTimeSignature();
+
+    if (signature.numerator < 1 || signature.denominator < 1)
+        return 4.0;
+
+    return 4.0 / signature.denominator * signature.numerator;
+}
+
+void KorvaneAudioProcessor::renderPianoLayers (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const bool voiceLinked = model.isVoiceLinked();
+    const bool chordLinked = model.isChordLinked();
+    const auto numOutputs = juce::jmin (2, getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    for (int layer = 0; layer < numPianoLayers; ++layer)
+    {
+        const bool chordLayer = layer == numPianoLayers - 1;
+        const bool shared = voiceLinked && (! chordLayer || chordLinked);
+
+        float level, send;
+
+        if (shared)
+        {
+            level = model.getSharedPianoLevel();
+            send = model.getSharedPianoSend();
+        }
+        else if (chordLayer)
+        {
+            level = model.getChordPianoLevel();
+            send = model.getChordPianoSend();
+        }
+        else
+        {
+            const auto& lane = model.getColourConfig (layer);
+            level = lane.pianoLevel;
+            send = lane.pianoSend;
+        }
+
+        const bool muted = chordLayer ? model.isChordMuted() : model.isSynthMuted();
+        const auto gain = Korvane::LayerToneSettings::layerGain (level, muted);
+
+        layerBuffer.clear (0, numSamples);
+
+        const auto tone = Korvane::LayerToneSettings::fromSky (synth.getChannelParamsInUse (layer).sky);
+        pianoVoices.renderLane (layerBuffer, numSamples, layer, gain, tone);
+
+        if (numSamples >= 1 && ! layerBuffer.hasBeenCleared())
+            for (int channel = 0; channel < numOutputs; ++channel)
+                buffer.addFrom (channel, 0, layerBuffer, channel, 0, numSamples);
+
+        synth.addToSendBus (layerBuffer, numSamples, send);
+    }
 }
 
 void KorvaneAudioProcessor::updateGateFlash (bool playing, double hostPosition, double barBeats) noexcept
@@ -395,6 +496,7 @@ void KorvaneAudioProcessor::applySilentFade (juce::AudioBuffer<float>& buffer, i
     if (silentGain <= 0.0f)
     {
         silentFadedOut = true;
+        synth.reset();
         pianoVoices.deactivateAllVoices();
         kitPlayer.resetRequested.store (true);
     }

@@ -10,9 +10,11 @@
 #include "engine/PlaybackEngine.h"
 #include "engine/PreviewPlayer.h"
 #include "engine/SampleBrowserState.h"
+#include "engine/SynthEngine.h"
 #include "processor/Auv3MidiPorts.h"
 #include "processor/GlobalSettings.h"
 #include "processor/NoteFeedback.h"
+#include "processor/PatternModel.h"
 #include "processor/PresetManager.h"
 #include "processor/SongEngine.h"
 #include "processor/StandaloneTransport.h"
@@ -85,6 +87,10 @@ public:
     /** Waits for the piano loader to finish. */
     void joinPianoLoader();
 
+    /** Message thread: publishes the document's voices, links, mutes and effects to the synth. */
+    void pushSynthParameters();
+
+    Korvane::PatternModel& getModel() noexcept { return model; }
     Korvane::PlaybackEngine& getEngine() noexcept { return engine; }
     core::PresetManager& getPresetManager() noexcept { return presetManager; }
     core::SongEngine& getSongEngine() noexcept { return songEngine; }
@@ -94,6 +100,7 @@ public:
     Korvane::SampleBrowserState& getBrowserState() noexcept { return browserState; }
     Korvane::PreviewPlayer& getPreviewPlayer() noexcept { return previewPlayer; }
     Korvane::KitPlayer& getKitPlayer() noexcept { return kitPlayer; }
+    Korvane::SynthEngine& getSynth() noexcept { return synth; }
     Korvane::NoteFeedback& getNoteFeedback() noexcept { return noteFeedback; }
     std::atomic<float>& getGateMs() noexcept { return gateMs; }
     std::atomic<float>& getGateNowMs() noexcept { return gateNowMs; }
@@ -110,6 +117,7 @@ public:
 private:
     void handleAsyncUpdate() override {}
 
+    void applyTestSource();
     void pianoLoaderThread();
     void loadOscConfig();
     void seedMidiRouting();
@@ -120,6 +128,7 @@ private:
     void processPiece (juce::AudioBuffer<float>& buffer, int numSamples, juce::MidiBuffer& midi,
                        const juce::AudioPlayHead::PositionInfo& hostInfo) noexcept;
     double beatsPerBar() const noexcept;
+    void renderPianoLayers (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void updateGateFlash (bool playing, double hostPosition, double barBeats) noexcept;
     void applySilentFade (juce::AudioBuffer<float>& buffer, int numSamples, bool silent) noexcept;
 
@@ -128,6 +137,7 @@ private:
     //==============================================================================
     const bool extraMidiPorts;
     Korvane::MidiPortRouter portRouter;
+    Korvane::PatternModel model;
     Korvane::PlaybackEngine engine;
     Korvane::NoteFeedback noteFeedback;
     std::atomic<float> gateMs { -1000.0f };
@@ -140,6 +150,7 @@ private:
     std::atomic<double> lastBlockEndPpq { 0.0 };
     Korvane::GlobalSettings globalSettings;
     Korvane::PianoVoicePool pianoVoices;
+    Korvane::SynthEngine synth;
     juce::AudioBuffer<float> layerBuffer;
     std::thread pianoLoader;
     std::shared_ptr<const core::dsp::PianoBank> pianoBank;

@@ -87,3 +87,14 @@ TEST (LayerToneSettings, ResonanceRisesTwoAndAHalfOctavesOverThePeakRange)
         EXPECT_FLOAT_EQ (LayerToneSettings::fromSky (sky).resonanceQ, c.expected) << c.peak;
     }
 }
+
+TEST (LayerToneSettings, LayerGainIsUnityAtPointEightAndDoubleAtFull)
+{
+    struct Case { float level; bool muted; float gain; };
+    const Case cases[] = { { 0.0f, false, 0.0f }, { 0.4f, false, 0.5f }, { 0.8f, false, 1.0f }, { 0.9f, false, 1.5f },
+                           { 1.0f, false, 2.0f }, { 3.0f, false, 2.0f }, { -1.0f, false, 0.0f },
+                           { std::numeric_limits<float>::quiet_NaN(), false, 0.0f }, { 1.0f, true, 0.0f } };
+
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (LayerToneSettings::layerGain (c.level, c.muted), c.gain) << c.level << " " << c.muted;
+}
