@@ -86,14 +86,10 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
         for (auto& port : portRouter.ports)
             port.ensureSize (midiReserveBytes);
 
-        for (auto* parameter : scaleParameters)
-            if (parameter != nullptr)
-                parameter->addListener (this);
-
         engine.noteEvents = &noteEventRing;
 
         loadOscConfig();
-        oscOutput.heartbeatAddress = juce::String ("/hx") + "/" + "plaxels" + "/alive";
+        oscOutput.heartbeatAddress = "/hx/plaxels/alive";
         oscOutput.applyConfig (oscConfig);
     }
     catch (...)
@@ -111,11 +107,6 @@ KorvaneAudioProcessor::~KorvaneAudioProcessor()
 void KorvaneAudioProcessor::shutDown()
 {
     cancelPendingUpdate();
-
-    for (auto* parameter : scaleParameters)
-        if (parameter != nullptr)
-            parameter->removeListener (this);
-
     aliveToken->store (false);
     pool.removeAllJobs (true, 4000);
     joinPianoLoader();
