@@ -25,6 +25,17 @@ float limitSize (float size, float position) noexcept
     return clampNanSafe (size, Plaxel::minSize, std::max (Plaxel::minSize, 1.0f - position));
 }
 
+/** Stores a value into a field only when it differs; true when it did. */
+template <typename Field, typename Value>
+bool storeIfChanged (Field& field, Value value) noexcept
+{
+    if (field == value)
+        return false;
+
+    field = value;
+    return true;
+}
+
 void copySequence (core::ScaleSequencerConfig& target, const core::ScaleSequencerConfig& source)
 {
     target.enabled = source.enabled;
@@ -59,17 +70,28 @@ std::uint32_t PatternModel::takeDirtyBits() noexcept
 }
 
 //==============================================================================
-Plaxel& PatternModel::addPlaxel (float x, float y, float width, float height, int colour)
+const Plaxel& PatternModel::addPlaxel (float x, float y, float width, float height, int colour)
 {
-    // Grow the list before taking the lock so the audio thread's try never meets an allocation.
+    // A full list grows into a copy made outside the hold (only this thread writes the list);
+    // the hold then swaps buffers and appends without allocating, and the old buffer is freed
+    // after the lock is released.
+    std::vector<Plaxel> grown;
+
     if (plaxels.size() == plaxels.capacity())
-        plaxels.reserve (std::max ((size_t) 64, plaxels.capacity() * 2));
+    {
+        grown.reserve (std::max ((size_t) 64, plaxels.capacity() * 2));
+        grown = plaxels;
+    }
 
     const ScopedSpinLock hold (spinLock);
+
+    if (grown.capacity() > plaxels.capacity())
+        plaxels.swap (grown);
+
     return addPlaxelUnlocked (x, y, width, height, colour);
 }
 
-Plaxel& PatternModel::addPlaxelUnlocked (float x, float y, float width, float height, int colour)
+const Plaxel& PatternModel::addPlaxelUnlocked (float x, float y, float width, float height, int colour)
 {
     Plaxel plaxel;
     plaxel.x = clamp01 (x);
@@ -335,29 +357,20 @@ void PatternModel::setSharedKit (const KitParameters& kit)
 
 void PatternModel::setVoiceLink (bool shouldLink)
 {
-    if (voiceLink == shouldLink)
-        return;
-
-    voiceLink = shouldLink;
-    markDirty (soundChanged);
+    if (storeIfChanged (voiceLink, shouldLink))
+        markDirty (soundChanged);
 }
 
 void PatternModel::setKitLink (bool shouldLink)
 {
-    if (kitLink == shouldLink)
-        return;
-
-    kitLink = shouldLink;
-    markDirty (soundChanged);
+    if (storeIfChanged (kitLink, shouldLink))
+        markDirty (soundChanged);
 }
 
 void PatternModel::setChordMuted (bool shouldMute)
 {
-    if (chordMuted == shouldMute)
-        return;
-
-    chordMuted = shouldMute;
-    markDirty (soundChanged);
+    if (storeIfChanged (chordMuted, shouldMute))
+        markDirty (soundChanged);
 }
 
 void PatternModel::setMutes (bool synth, bool kit)
@@ -372,29 +385,20 @@ void PatternModel::setMutes (bool synth, bool kit)
 
 void PatternModel::clearChordLink()
 {
-    if (! chordLinked)
-        return;
-
-    chordLinked = false;
-    markDirty (soundChanged);
+    if (storeIfChanged (chordLinked, false))
+        markDirty (soundChanged);
 }
 
 void PatternModel::setColourPlaysSynth (int colour, bool plays)
 {
-    if (! isColour (colour) || playsSynth[colour] == plays)
-        return;
-
-    playsSynth[colour] = plays;
-    markDirty (soundChanged);
+    if (isColour (colour) && storeIfChanged (playsSynth[colour], plays))
+        markDirty (soundChanged);
 }
 
 void PatternModel::setColourPlaysKit (int colour, bool plays)
 {
-    if (! isColour (colour) || playsKit[colour] == plays)
-        return;
-
-    playsKit[colour] = plays;
-    markDirty (soundChanged);
+    if (isColour (colour) && storeIfChanged (playsKit[colour], plays))
+        markDirty (soundChanged);
 }
 
 bool PatternModel::colourPlaysSynth (int colour) const noexcept
@@ -469,23 +473,15 @@ void PatternModel::setJumpAndProbability (float jump, float probability) noexcep
 
 void PatternModel::setCurveDrawMode (bool curve)
 {
-    if (curveDrawMode == curve)
-        return;
-
-    curveDrawMode = curve;
-    markDirty (drawModeChanged);
+    if (storeIfChanged (curveDrawMode, curve))
+        markDirty (drawModeChanged);
 }
 
 //==============================================================================
 void PatternModel::setTuningIndex (int index)
 {
-    const auto newIndex = index < 1 ? 0 : index;
-
-    if (newIndex == tuningIndex)
-        return;
-
-    tuningIndex = newIndex;
-    markDirty (soundChanged);
+    if (storeIfChanged (tuningIndex, index < 1 ? 0 : index))
+        markDirty (soundChanged);
 }
 
 void PatternModel::setScaleSequence (const core::ScaleSequencerConfig& config)

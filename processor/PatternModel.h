@@ -87,8 +87,8 @@ public:
     /** Appends a plaxel (position clamped to 0..1, size to at least 0.01 and at most what is
         left of the plane, colour to 0..3) with the next id; the reference lasts until the list
         changes. */
-    Plaxel& addPlaxel (float x, float y, float width, float height, int colour);
-    Plaxel& addPlaxelUnlocked (float x, float y, float width, float height, int colour);
+    const Plaxel& addPlaxel (float x, float y, float width, float height, int colour);
+    const Plaxel& addPlaxelUnlocked (float x, float y, float width, float height, int colour);
 
     /** Moves a plaxel (x and y clamped to 0..1, size kept). False when no plaxel has the id. */
     bool movePlaxel (int id, float x, float y);
