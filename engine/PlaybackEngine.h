@@ -55,7 +55,6 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     /** Quarter notes since the song's zero point. */
     double getSongPosition() const noexcept { return songPosition; }
-    bool isParked() const noexcept { return parked != 0; }
 
     /** Filled by the processor at construction; never owned here. */
     NoteFeedback* feedback = nullptr;
