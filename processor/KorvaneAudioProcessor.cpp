@@ -5,6 +5,8 @@
 #include "processor/AppDataFolder.h"
 #include "processor/BlockPieces.h"
 #include "processor/StartFailureProcessor.h"
+#include "processor/TestSynthOverrides.h"
+#include "processor/VoiceSlot.h"
 
 #include <cmath>
 #include <iostream>
@@ -137,17 +139,21 @@ void KorvaneAudioProcessor::applyTestSource()
 
 void KorvaneAudioProcessor::pushSynthParameters()
 {
+    const auto& testOverrides = Korvane::testSynthSwitch();
     const bool voiceLinked = model.isVoiceLinked();
+    const bool chordLinked = model.isChordLinked();
 
     for (int channel = 0; channel < Korvane::SynthEngine::numChannels; ++channel)
     {
-        const bool chordChannel = channel == Korvane::SynthEngine::numChannels - 1;
-        const bool shared = voiceLinked && (! chordChannel || model.isChordLinked());
+        const auto slot = Korvane::VoiceSlot::ofSynthChannel (channel, voiceLinked, chordLinked);
+        auto voice = slot == Korvane::VoiceSlot::shared ? model.getSharedVoice()
+                   : slot == Korvane::VoiceSlot::chord  ? model.getChordVoice()
+                                                        : model.getColourConfig (slot).voice;
 
-        auto voice = shared ? model.getSharedVoice()
-                            : (chordChannel ? model.getChordVoice() : model.getColourConfig (channel).voice);
+        Korvane::applyTestSynthOverrides (voice, testOverrides);
 
-        if (chordChannel ? model.isChordMuted() : model.isSynthMuted())
+        // A mute silences by level only: the voices run on, so unmuting is heard at once.
+        if (channel == Korvane::VoiceSlot::chordChannel ? model.isChordMuted() : model.isSynthMuted())
             voice.level = 0.0f;
 
         synth.publishChannelParams (channel, voice);
@@ -371,6 +377,8 @@ void KorvaneAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int 
 
     renderPianoLayers (buffer, numSamples);
     kitPlayer.renderBlock (buffer, numSamples, synth);
+    gestureModulator.processBlock (engine.getSongPosition(), static_cast<float> (numSamples / juce::jmax (sampleRate, 1.0)),
+                                   model.isVoiceLinked(), model.isChordLinked());
     synth.renderBlock (buffer, numSamples);
     previewPlayer.render (buffer, numSamples);
     applySilentFade (buffer, numSamples, silent);

@@ -12,6 +12,7 @@
 #include "engine/SampleBrowserState.h"
 #include "engine/SynthEngine.h"
 #include "processor/Auv3MidiPorts.h"
+#include "processor/GestureModulator.h"
 #include "processor/GlobalSettings.h"
 #include "processor/NoteFeedback.h"
 #include "processor/PatternModel.h"
@@ -151,6 +152,7 @@ private:
     Korvane::GlobalSettings globalSettings;
     Korvane::PianoVoicePool pianoVoices;
     Korvane::SynthEngine synth;
+    Korvane::GestureModulator gestureModulator { model.getGestureLoops(), synth };
     juce::AudioBuffer<float> layerBuffer;
     std::thread pianoLoader;
     std::shared_ptr<const core::dsp::PianoBank> pianoBank;
