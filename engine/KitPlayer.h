@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <cstdint>
 
 namespace Korvane
 {
@@ -14,6 +15,7 @@ class KitPlayer
 public:
     static constexpr double fallbackSampleRate = 44100.0;
     static constexpr double defaultTempoBpm = 120.0;
+    static constexpr int numKits = 5;
 
     KitPlayer() = default;
 
@@ -32,11 +34,22 @@ public:
     /** Audio thread: adds the kits into output and into the synth's send bus. */
     void renderBlock (juce::AudioBuffer<float>&, int, SynthEngine&) noexcept {}
 
+    /** Audio thread: plays slice of kit 0..4 for lane under note id; velocity 0..1, pitch in
+        semitones. */
+    void triggerSlice (int, int, int, int, float, float) noexcept {}
+
+    /** Audio thread: ends the gate of every voice of lane that plays note id. */
+    void releaseNote (int, int) noexcept {}
+
+    /** The slice count of the loop in kit 0..4 (0 without a loop); read by the audio thread. */
+    int getSliceCount (int kit) const noexcept { return sliceCounts[juce::jlimit (0, numKits - 1, kit)].load(); }
+
     double sampleRate = fallbackSampleRate;
     /** Set by the processor before each block. */
     double hostTempo = defaultTempoBpm;
     juce::AudioBuffer<float> scratch;
     std::atomic<bool> resetRequested { false };
+    std::atomic<std::int32_t> sliceCounts[numKits] {};
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitPlayer)

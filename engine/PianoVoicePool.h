@@ -43,6 +43,13 @@ public:
     /** Audio thread: adds the voices of a lane (-1 for all) into buffer. */
     void renderLane (juce::AudioBuffer<float>&, int, int, float, const LayerToneSettings&) noexcept {}
 
+    /** Audio thread: starts a voice of lane 0..4 on key, detuned by the tuning (semitones);
+        velocity 0..1. */
+    void startNote (int, float, float, int) noexcept {}
+
+    /** Audio thread: releases every sounding voice of key on lane (-1 = every lane). */
+    void markNoteOff (int, int) noexcept {}
+
     /** Audio thread: every voice stops at once. */
     void deactivateAllVoices() noexcept
     {

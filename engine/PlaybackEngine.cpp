@@ -1,21 +1,300 @@
 #include "engine/PlaybackEngine.h"
 
+#include "processor/NoteFeedback.h"
+#include "processor/PatternModel.h"
+
+#include <cmath>
+
 namespace Korvane
 {
-void PlaybackEngine::setTransport (bool isPlaying, double newSampleRate, double newTempo, double hostPosition) noexcept
+bool usesProbabilityMode (const PlayModeSettings& settings) noexcept
 {
-    playing = isPlaying;
-    sampleRate = newSampleRate;
-    tempo = newTempo;
-    lastHostPosition = hostPosition;
-    songPosition = juce::jmax (0.0, hostPosition);
+    const auto probability = (std::int32_t) PlayMode::Probability;
+
+    if (! settings.perColour)
+        return settings.mode == probability;
+
+    for (const auto& mode : settings.colourModes)
+        if (mode == probability)
+            return true;
+
+    return false;
 }
 
-void PlaybackEngine::processBlock (int, juce::MidiBuffer&) noexcept {}
-
-void PlaybackEngine::resyncToHost() noexcept
+//==============================================================================
+PlaybackEngine::PlaybackEngine()
 {
-    flushNotes();
+    random.setSeedRandomly();
+
+    for (auto& order : colourOrder)
+        order.reserve ((size_t) maxOrderSteps);
+
+    globalOrder.reserve ((size_t) maxOrderSteps);
+}
+
+PlaybackEngine::~PlaybackEngine() = default;
+
+void PlaybackEngine::setModel (PatternModel* newModel) noexcept
+{
+    model = newModel;
+
+    if (model == nullptr)
+        return;
+
+    for (int colour = 0; colour < numColours; ++colour)
+    {
+        const auto& lane = model->getColourConfig (colour);
+        laneLoops[colour] = { lane.plaxelLoopSteps, lane.plaxelLoopBars };
+    }
+
+    updateLoopLengths();
+}
+
+//==============================================================================
+double PlaybackEngine::positiveMod (double x, double length) noexcept
+{
+    const auto r = std::fmod (x, length);
+    return r < 0.0 ? r + length : r;
+}
+
+PlayMode PlaybackEngine::toPlayMode (std::int32_t stored) noexcept
+{
+    switch (stored)
+    {
+        case (std::int32_t) PlayMode::Reverse:     return PlayMode::Reverse;
+        case (std::int32_t) PlayMode::Pendulum:    return PlayMode::Pendulum;
+        case (std::int32_t) PlayMode::Probability: return PlayMode::Probability;
+        default:                                   return PlayMode::Forward;
+    }
+}
+
+PlayMode PlaybackEngine::globalMode() const noexcept
+{
+    return model != nullptr ? toPlayMode (model->getPlayModes().mode) : PlayMode::Forward;
+}
+
+PlayMode PlaybackEngine::colourMode (int colour) const noexcept
+{
+    if (model == nullptr)
+        return PlayMode::Forward;
+
+    const auto& modes = model->getPlayModes();
+    return toPlayMode (modes.perColour ? modes.colourModes[colour].load() : modes.mode.load());
+}
+
+double PlaybackEngine::barLength() const noexcept
+{
+    if (model == nullptr)
+        return 4.0;
+
+    const auto signature = model->getTimeSignature();
+
+    if (signature.numerator < 1 || signature.denominator < 1)
+        return 4.0;
+
+    return 4.0 / signature.denominator * signature.numerator;
+}
+
+double PlaybackEngine::computeGlobalLoopLength() const noexcept
+{
+    return barLength() * model->getLoopStepsPerBar() * model->getLoopBars() / stepsPerBar;
+}
+
+int PlaybackEngine::computeGlobalStepCount() const noexcept
+{
+    if (model == nullptr || globalLoopLength <= 0.0)
+        return (int) stepsPerBar;
+
+    return stepCountOf (globalLoopLength);
+}
+
+int PlaybackEngine::stepCountOf (double loopLength) const noexcept
+{
+    return juce::jmax (1, (int) (loopLength / (barLength() / stepsPerBar)));
+}
+
+void PlaybackEngine::readLaneLoops() noexcept
+{
+    // The lanes' records change only under the document's lock; a busy lock keeps last block's copy.
+    auto& lock = model->getSpinLock();
+
+    if (! lock.tryAcquire())
+        return;
+
+    for (int colour = 0; colour < numColours; ++colour)
+    {
+        const auto& lane = model->getColourConfig (colour);
+        laneLoops[colour] = { lane.plaxelLoopSteps, lane.plaxelLoopBars };
+    }
+
+    lock.release();
+}
+
+void PlaybackEngine::updateLoopLengths() noexcept
+{
+    const auto bar = barLength();
+    const auto globalSteps = model->getLoopStepsPerBar();
+    const auto globalBars = model->getLoopBars();
+    const auto global = globalMode();
+    const bool perColour = model->getPlayModes().perColour;
+
+    globalLoopLength = computeGlobalLoopLength();
+    globalStepCount = computeGlobalStepCount();
+
+    for (int colour = 0; colour < numColours; ++colour)
+    {
+        const auto& loop = laneLoops[colour];
+        const bool followsGlobal = loop.steps < 1 || loop.bars < 1;
+        const auto steps = loop.steps < 1 ? globalSteps : loop.steps;
+        const auto bars = loop.bars < 1 ? globalBars : loop.bars;
+        colourLoopLength[colour] = bar * steps * bars / stepsPerBar;
+
+        // Lockstep only when the lane's loop is the global loop: a lane that keeps one field of its
+        // own has its own length and walks it by itself.
+        if (followsGlobal && colourLoopLength[colour] == globalLoopLength
+            && (! perColour || colourMode (colour) == global))
+        {
+            colourPlayhead[colour] = globalPlayhead;
+            colourForward[colour] = globalForward;
+        }
+    }
+}
+
+//==============================================================================
+void PlaybackEngine::setTransport (bool isPlaying, double newSampleRate, double newTempo, double hostPosition) noexcept
+{
+    audioThread.store (juce::Thread::getCurrentThreadId());
+
+    const bool wasPlaying = playing;
+    playing = isPlaying;
+    sampleRate = newSampleRate > 0.0 && newSampleRate <= maxSampleRate ? newSampleRate : fallbackSampleRate;
+    tempo = newTempo > 0.0 && newTempo <= maxTempoBpm ? newTempo : fallbackTempoBpm;
+
+    if (wasPlaying && ! isPlaying)
+        stopPlayback();
+
+    lastHostPosition = hostPosition;
+
+    if (hostPosition < songZero)
+        songZero = 0.0;
+
+    if ((requests.fetch_and (~restartBit) & restartBit) != 0 && parked != 0)
+    {
+        parked = 0;
+        restartPending = 1;
+        restartOffset = -1.0;
+    }
+
+    const auto songStart = pendingSongStart.exchange (std::numeric_limits<double>::quiet_NaN());
+
+    if (! std::isnan (songStart))
+    {
+        parked = 0;
+        restartPending = 1;
+        songZero = juce::jmax (0.0, juce::jmin (songStart, juce::jmax (hostPosition, 0.0)));
+        restartOffset = hostPosition - songZero;
+    }
+
+    if (parked != 0 && std::abs (hostPosition - parkedHostPosition) > parkedJumpBeats)
+    {
+        parked = 0;
+        restartPending = 1;
+        restartOffset = -1.0;
+    }
+
+    songPosition = juce::jmax (0.0, hostPosition - songZero);
+    blockStartSongPosition = songPosition;
+
+    if (! wasPlaying && isPlaying && model != nullptr)
+    {
+        // Loops edited while the transport stood still count from the first block on.
+        readLaneLoops();
+        updateLoopLengths();
+
+        if (globalLoopLength > 0.0)
+        {
+            placePlayheadsAtSongPosition();
+            restartPending = 0;
+        }
+    }
+}
+
+void PlaybackEngine::stopPlayback() noexcept
+{
+    flushNotesNow();
+
+    if (feedback != nullptr)
+        feedback->resetForStop();
+
+    globalStep = 0;
+    globalForward = 1;
+
+    for (int colour = 0; colour < numColours; ++colour)
+        colourPlayhead[colour] = 0.0;
+
+    clearStepsAndOrders();
+    publishDisplay();
+}
+
+void PlaybackEngine::clearStepsAndOrders() noexcept
+{
+    for (int colour = 0; colour < numColours; ++colour)
+    {
+        colourForward[colour] = 1;
+        colourStep[colour] = 0;
+        colourOrder[colour].clear();
+        colourOrderCount[colour] = 0;
+    }
+
+    globalOrder.clear();
+    globalOrderCount = 0;
+}
+
+void PlaybackEngine::placePlayheadsAtSongPosition() noexcept
+{
+    const auto u = positiveMod (songPosition, globalLoopLength);
+    globalPlayhead = globalMode() == PlayMode::Reverse ? juce::jmax (0.0, globalLoopLength - u) : u;
+    globalForward = 1;
+
+    for (int colour = 0; colour < numColours; ++colour)
+    {
+        colourForward[colour] = 1;
+        const auto length = colourLoopLength[colour];
+
+        if (length <= 0.0)
+            continue;
+
+        const auto v = positiveMod (songPosition, length);
+        colourPlayhead[colour] = colourMode (colour) == PlayMode::Reverse ? juce::jmax (0.0, length - v) : v;
+    }
+}
+
+//==============================================================================
+void PlaybackEngine::processBlock (int numSamples, juce::MidiBuffer& midi) noexcept
+{
+    carryOutRequests();
+    drainPendingNoteOffs (midi);
+
+    if (playing && model != nullptr)
+    {
+        readLaneLoops();
+        updateLoopLengths();
+        maxSampleOffset = numSamples >= 2 ? numSamples - 1 : 0;
+
+        if (parked == 0)
+        {
+            if (restartPending != 0)
+            {
+                restartPending = 0;
+                restartPlayheads();
+            }
+
+            advancePlayheads (numSamples);
+        }
+    }
+
+    publishDisplay();
+    audioThread.store (nullptr);
 }
 
 void PlaybackEngine::park() noexcept
@@ -25,6 +304,319 @@ void PlaybackEngine::park() noexcept
 
     parked = 1;
     parkedHostPosition = lastHostPosition;
-    flushNotes();
+    flushNotesNow();
+}
+
+//==============================================================================
+void PlaybackEngine::bounce (double& position, std::uint8_t& forward, double delta, double length) noexcept
+{
+    // Whole round trips change nothing; what is left turns at most twice. The position stays
+    // inside [0, length]: a playhead that lands on an end turns there.
+    delta = std::fmod (delta, 2.0 * length);
+    auto p = position;
+
+    if (forward != 0)
+    {
+        p += delta;
+
+        if (p >= length)
+        {
+            p = length - (p - length);
+            forward = 0;
+
+            if (p <= 0.0)
+            {
+                p = -p;
+                forward = 1;
+            }
+        }
+    }
+    else
+    {
+        p -= delta;
+
+        if (p <= 0.0)
+        {
+            p = -p;
+            forward = 1;
+
+            if (p >= length)
+            {
+                p = length - (p - length);
+                forward = 0;
+            }
+        }
+    }
+
+    position = juce::jlimit (0.0, length, p);
+}
+
+void PlaybackEngine::advancePlayheads (int numSamples) noexcept
+{
+    if (! playing || model == nullptr || sampleRate <= 0.0 || tempo <= 0.0)
+        return;
+
+    auto delta = numSamples / sampleRate * tempo / 60.0;
+    songPosition += delta;
+    delta += catchUp;
+    catchUp = 0.0;
+
+    globalStepCount = computeGlobalStepCount();
+
+    for (int colour = 0; colour < numColours; ++colour)
+    {
+        const auto length = colourLoopLength[colour];
+
+        if (length <= 0.0)
+            continue;
+
+        auto& p = colourPlayhead[colour];
+        const auto mode = colourMode (colour);
+
+        switch (mode)
+        {
+            case PlayMode::Reverse:
+                p -= delta;
+                if (p < 0.0)
+                    p = std::fmod (p, length) + length;
+                break;
+
+            case PlayMode::Pendulum:
+                bounce (p, colourForward[colour], delta, length);
+                break;
+
+            case PlayMode::Probability:
+            {
+                const auto steps = stepCountOf (length);
+                auto& order = colourOrder[colour];
+                p += delta;
+
+                if (p >= length)
+                {
+                    p = std::fmod (p, length);
+                    rebuildProbabilityOrder (steps, order);
+                }
+
+                if (order.empty() || colourOrderCount[colour] != steps)
+                    rebuildProbabilityOrder (steps, order);
+
+                colourOrderCount[colour] = steps;
+                colourStep[colour] = (int) (p / (length / steps)) % steps;
+                break;
+            }
+
+            case PlayMode::Forward:
+            default:
+                p += delta;
+                if (p >= length)
+                    p = std::fmod (p, length);
+                break;
+        }
+
+        if (mode != PlayMode::Pendulum)
+        {
+            if (p < 0.0)
+                p = 0.0;
+            else if (p >= length)
+                p = std::fmod (p, length);
+        }
+    }
+
+    advanceGlobalPlayhead (delta);
+}
+
+void PlaybackEngine::advanceGlobalPlayhead (double delta) noexcept
+{
+    const auto length = globalLoopLength;
+    const auto mode = globalMode();
+    auto& p = globalPlayhead;
+
+    switch (mode)
+    {
+        case PlayMode::Reverse:
+            p -= delta;
+            if (p < 0.0 && length > 0.0)
+                p = std::fmod (p, length) + length;
+            break;
+
+        case PlayMode::Pendulum:
+            if (length > 0.0)
+                bounce (p, globalForward, delta, length);
+            break;
+
+        case PlayMode::Probability:
+            p += delta;
+
+            if (length > 0.0 && p >= length)
+            {
+                p = std::fmod (p, length);
+                rebuildProbabilityOrder (globalStepCount, globalOrder);
+            }
+
+            if (globalOrder.empty() || globalOrderCount != globalStepCount)
+                rebuildProbabilityOrder (globalStepCount, globalOrder);
+
+            globalOrderCount = globalStepCount;
+            break;
+
+        case PlayMode::Forward:
+        default:
+            p += delta;
+            if (length > 0.0 && p >= length)
+                p = std::fmod (p, length);
+            break;
+    }
+
+    if (p < 0.0)
+        p = 0.0;
+    else if (length > 0.0 && p >= length && mode != PlayMode::Pendulum)
+        p = std::fmod (p, length);
+
+    const auto stepLength = length / globalStepCount;
+    globalStep = stepLength > 0.0 ? (int) (p / stepLength) % globalStepCount : 0;
+}
+
+void PlaybackEngine::rebuildProbabilityOrder (int numSteps, std::vector<std::int32_t>& order) noexcept
+{
+    if (model == nullptr || numSteps <= 0)
+    {
+        order.clear();
+        return;
+    }
+
+    order.resize ((size_t) numSteps);
+
+    for (int i = 0; i < numSteps; ++i)
+        order[(size_t) i] = i;
+
+    const auto& modes = model->getPlayModes();
+    const float probability = modes.probability;
+    const auto jump = modes.jumpSteps();
+
+    if (probability <= 0.0f || numSteps < 2)
+        return;
+
+    const auto swaps = juce::jmax (1, (int) ((float) numSteps * probability));
+
+    for (int swap = 0; swap < swaps; ++swap)
+    {
+        const auto a = random.nextInt (numSteps);
+        const auto lo = juce::jmax (0, a - jump);
+        const auto hi = juce::jmin (a + jump, numSteps - 1);
+
+        if (hi - lo < 1)
+            continue;
+
+        const auto b = lo + random.nextInt (hi - lo + 1);
+
+        if (b != a)
+            std::swap (order[(size_t) a], order[(size_t) b]);
+    }
+}
+
+//==============================================================================
+void PlaybackEngine::restartPlayheads() noexcept
+{
+    if (! playing || model == nullptr || restartOffset < 0.0 || restartOffset > maxCatchUpBeats)
+    {
+        resyncToHostNow();
+        return;
+    }
+
+    flushNotesNow();
+    const bool globalReverse = globalMode() == PlayMode::Reverse;
+    globalPlayhead = globalReverse ? globalLoopLength : 0.0;
+    globalStep = 0;
+    globalForward = 1;
+
+    for (int colour = 0; colour < numColours; ++colour)
+        colourPlayhead[colour] = colourMode (colour) == PlayMode::Reverse ? colourLoopLength[colour] : 0.0;
+
+    clearStepsAndOrders();
+    catchUp = restartOffset;
+}
+
+void PlaybackEngine::resyncToHostNow() noexcept
+{
+    flushNotesNow();
+
+    if (! playing || model == nullptr || globalLoopLength <= 0.0)
+    {
+        globalPlayhead = 0.0;
+        songPosition = 0.0;
+        globalStep = 0;
+        globalForward = 1;
+
+        for (auto& p : colourPlayhead)
+            p = 0.0;
+
+        clearStepsAndOrders();
+        return;
+    }
+
+    const auto u = positiveMod (songPosition, globalLoopLength);
+    globalPlayhead = globalMode() == PlayMode::Reverse ? juce::jmax (0.0, globalLoopLength - u) : u;
+    globalForward = 1;
+    globalStep = (int) (globalPlayhead / (globalLoopLength / globalStepCount)) % globalStepCount;
+
+    for (int colour = 0; colour < numColours; ++colour)
+    {
+        const auto length = colourLoopLength[colour];
+        colourForward[colour] = 1;
+
+        if (length <= 0.0)
+        {
+            colourPlayhead[colour] = 0.0;
+            colourStep[colour] = 0;
+            continue;
+        }
+
+        const auto v = positiveMod (songPosition, length);
+        const auto p = colourMode (colour) == PlayMode::Reverse ? juce::jmax (0.0, length - v) : v;
+        const auto steps = stepCountOf (length);
+        colourPlayhead[colour] = p;
+        colourStep[colour] = (int) (p / (length / steps)) % steps;
+    }
+}
+
+void PlaybackEngine::resyncColourNow (int colour) noexcept
+{
+    stopColourNow (colour);
+    colourForward[colour] = 1;
+
+    const auto length = colourLoopLength[colour];
+
+    if (! playing || model == nullptr || length <= 0.0)
+    {
+        colourPlayhead[colour] = 0.0;
+        return;
+    }
+
+    const auto v = positiveMod (songPosition, length);
+    colourPlayhead[colour] = colourMode (colour) == PlayMode::Reverse ? length - v : v;
+}
+
+void PlaybackEngine::stopColourNow (int colour) noexcept
+{
+    auto& note = sounding[colour];
+
+    if (! note.active)
+        return;
+
+    releaseLaneVoices (colour, note);
+
+    if (note.midiChannel > 0)
+        queueNoteOff (note.midiChannel, note.midiNote);
+
+    if (feedback != nullptr)
+        feedback->markLaneReleased (colour);
+
+    note.active = false;
+}
+
+void PlaybackEngine::flushNotesNow() noexcept
+{
+    for (int colour = 0; colour < numColours; ++colour)
+        stopColourNow (colour);
 }
 }

@@ -29,6 +29,18 @@ struct PlayModeSettings
         return value < 0 ? 0 : (value > last ? last : value);
     }
 
+    /** The step distance of Probability mode that the jump value stands for: 1, 2, 4, 8 or 16. */
+    std::int32_t jumpSteps() const noexcept
+    {
+        const float value = jump;
+
+        if (value < 0.2f) return 1;
+        if (value < 0.4f) return 2;
+        if (value < 0.6f) return 4;
+        if (value < 0.8f) return 8;
+        return 16;
+    }
+
     /** Brings every field into range (jump and probability not-a-number safe). */
     void sanitise() noexcept
     {

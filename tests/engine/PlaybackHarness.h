@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/PlaybackEngine.h"
+#include "processor/PatternModel.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+namespace playtest
+{
+/** At 65536 Hz, 512-sample blocks and 120 BPM one block is exactly 1/64 beat and one beat
+    32768 samples, so positions compare for equality. */
+constexpr double sampleRate = 65536.0;
+constexpr double tempo = 120.0;
+constexpr int blockSize = 512;
+constexpr double blockBeats = 1.0 / 64.0;
+constexpr int samplesPerBeat = 32768;
+/** The default global loop: one bar of 4/4. */
+constexpr double barBeats = 4.0;
+
+/** One MIDI message with its position counted in samples from the first block. */
+struct TimedMessage
+{
+    long sample;
+    juce::MidiMessage message;
+};
+
+/** A document and an engine driven block by block as the processor drives them. */
+struct EngineHarness
+{
+    EngineHarness()
+    {
+        engine.setModel (&model);
+        midi.ensureSize (1 << 16);
+    }
+
+    /** One block at hostPosition; while playing the host then moves on by the block. */
+    void runBlock()
+    {
+        midi.clear();
+        engine.setTransport (playing, sampleRate, tempo, hostPosition);
+        engine.processBlock (blockSize, midi);
+
+        for (const auto metadata : midi)
+            messages.push_back ({ blocksRun * blockSize + metadata.samplePosition, metadata.getMessage() });
+
+        ++blocksRun;
+
+        if (playing)
+            hostPosition += blockBeats;
+    }
+
+    void runBlocks (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            runBlock();
+    }
+
+    /** Replaces fields of a lane's settings through the document's setter. */
+    template <typename Edit>
+    void editLane (int colour, Edit&& edit)
+    {
+        auto config = model.getColourConfig (colour);
+        edit (config);
+        model.setColourConfig (colour, config);
+    }
+
+    Korvane::PlaybackDisplay display() const { return engine.readDisplay(); }
+
+    Korvane::PatternModel model;
+    Korvane::PlaybackEngine engine;
+    juce::MidiBuffer midi;
+    std::vector<TimedMessage> messages;
+    double hostPosition = 0.0;
+    bool playing = true;
+    long blocksRun = 0;
+};
+}
