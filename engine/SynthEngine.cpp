@@ -127,12 +127,12 @@ const DelaySettings& SynthEngine::getDelayParams() noexcept
     return delayCopy.get (delayParams);
 }
 
-const SpaceSettings& SynthEngine::spaceInUse() noexcept
+const SpaceSettings& SynthEngine::getReverbParamsInUse() noexcept
 {
     return spaceOverrideOn ? spaceOverride : getReverbParams();
 }
 
-const DelaySettings& SynthEngine::delayInUse() noexcept
+const DelaySettings& SynthEngine::getDelayParamsInUse() noexcept
 {
     return delayOverrideOn ? delayOverride : getDelayParams();
 }
@@ -161,7 +161,9 @@ void SynthEngine::addToSendBus (const juce::AudioBuffer<float>& layer, int numSa
     const auto gain = clamp01 (sendGain);
     const auto count = std::min ({ numSamples, auxSend.getNumSamples(), layer.getNumSamples() });
 
-    if (gain <= 0.0f || count <= 0 || layer.getNumChannels() < 1)
+    // A layer that adds nothing must not count as a send: the piano layers call this every
+    // block, and the reverb would never reach the end of its tail.
+    if (gain <= 0.0f || count <= 0 || layer.getNumChannels() < 1 || layer.hasBeenCleared())
         return;
 
     if (! auxHasContent)
@@ -169,9 +171,6 @@ void SynthEngine::addToSendBus (const juce::AudioBuffer<float>& layer, int numSa
         auxSend.clear();
         auxHasContent = true;
     }
-
-    if (layer.hasBeenCleared())
-        return;
 
     const auto channels = std::min (layer.getNumChannels(), 2);
     for (int c = 0; c < channels; ++c)
@@ -257,12 +256,12 @@ void SynthEngine::renderBlock (juce::AudioBuffer<float>& output, int numSamples)
 
     if (n > 0 && output.getNumChannels() > 0)
     {
-        const auto& space = spaceInUse();
+        const auto& space = getReverbParamsInUse();
         sendBus.clear (0, 0, n);
         sendBus.clear (1, 0, n);
 
         const auto sent = renderVoices (output, n);
-        const auto& delaySettings = delayInUse();
+        const auto& delaySettings = getDelayParamsInUse();
         const auto fullTail = (int) (tailSeconds * sampleRate);
 
         if (clamp01 (delaySettings.mix) > 0.0f && delayScratch.getNumSamples() >= n)

@@ -56,7 +56,8 @@ public:
     void renderBlock (juce::AudioBuffer<float>& output, int numSamples) noexcept;
 
     /** Sends a layer (its first two channels, averaged) into the effects send bus at sendGain
-        (0..1). Call before renderBlock in the same block. */
+        (0..1). Call before renderBlock in the same block. A layer marked clear or a gain of 0
+        sends nothing and keeps no reverb tail alive. */
     void addToSendBus (const juce::AudioBuffer<float>& layer, int numSamples, float sendGain) noexcept;
 
     /** Message thread: publishes the record of channel 0..4 (others are ignored). */
@@ -82,6 +83,14 @@ public:
     /** Audio thread: this block's copy of the published delay settings. */
     const DelaySettings& getDelayParams() noexcept;
 
+    /** Audio thread: the reverb settings in use: the override while it is on, otherwise
+        getReverbParams. */
+    const SpaceSettings& getReverbParamsInUse() noexcept;
+
+    /** Audio thread: the delay settings in use: the override while it is on, otherwise
+        getDelayParams. */
+    const DelaySettings& getDelayParamsInUse() noexcept;
+
     /** Audio thread: sets the override of a channel (clamped to 0..4) and whether it is used. */
     void setChannelOverride (int channel, const VoiceParams& params, bool overrideOn) noexcept;
 
@@ -104,8 +113,6 @@ private:
     static int clampChannel (int channel) noexcept { return juce::jlimit (0, numChannels - 1, channel); }
 
     SynthVoice& chooseVoice() noexcept;
-    const SpaceSettings& spaceInUse() noexcept;
-    const DelaySettings& delayInUse() noexcept;
     bool renderVoices (juce::AudioBuffer<float>& output, int n) noexcept;
     void renderDelay (juce::AudioBuffer<float>& output, int n, const DelaySettings& settings) noexcept;
     void renderReverb (juce::AudioBuffer<float>& output, int n, const SpaceSettings& settings) noexcept;
