@@ -1,13 +1,16 @@
-// Real-time factor of the additive synth with both effects at 48 kHz in 512-sample blocks,
-// beside a plain bank of std::sin partials of the same size as the baseline.
+// Real-time factor of the additive synth with both effects at 48 kHz in 512-sample blocks, and of
+// the whole processor playing a busy document, beside a plain bank of std::sin partials of the
+// same size as the synth's 24 voices as the baseline.
 // Run by hand: ./SynthBenchmark  (the real-time factors and ratios are printed after the table).
 
 #include "engine/SynthEngine.h"
+#include "processor/KorvaneAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -94,6 +97,86 @@ void sustainedSynthWithEffects (benchmark::State& state)
     runEngine (state, sustainedVoice(), 0);
 }
 
+/** A host transport that plays on from beat 0, moved on by the caller after every block. */
+struct RunningTransport : public juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (tempo);
+        info.setPpqPosition (position);
+        return info;
+    }
+
+    static constexpr double tempo = 120.0;
+    double position = 0.0;
+};
+
+/** Every lane full of plaxels over the whole pitch plane, a gesture loop on the shared voice's
+    filter and on both pads, the delay and the reverb on. */
+void fillBusyDocument (Korvane::PatternModel& model)
+{
+    constexpr int plaxelsPerLane = 48;
+    juce::Random random (11);
+
+    for (int colour = 0; colour < Korvane::PatternModel::numColours; ++colour)
+        for (int i = 0; i < plaxelsPerLane; ++i)
+            model.addPlaxel ((float) i / plaxelsPerLane, random.nextFloat() * 0.9f, 0.5f / plaxelsPerLane,
+                             0.05f + 0.3f * random.nextFloat(), colour);
+
+    DelaySettings echo;
+    echo.mix = 0.3f;
+    model.setDelay (echo);
+
+    auto& loops = model.getGestureLoops();
+    const auto record = [&loops] (int lane, int loop)
+    {
+        loops.beginStrokeLoop (lane, loop, 0.0);
+        for (int point = 0; point <= 40; ++point)
+            loops.appendStrokePoint (lane, loop, 0.5f + 0.4f * std::sin ((float) point * 0.3f), 0.3f + 0.01f * (float) point, 50.0 * point);
+        loops.finishStrokeLoop (lane, loop, RunningTransport::tempo);
+    };
+
+    record (GestureLoopStore::filterLane (5), 0);
+    record (GestureLoopStore::spaceLane, 1);
+    record (GestureLoopStore::delayLane, 0);
+}
+
+/** The processor as a host runs it: a busy document, the transport running, 512-sample blocks. */
+void processorWithBusyDocument (benchmark::State& state)
+{
+    KorvaneAudioProcessor processor;
+    fillBusyDocument (processor.getModel());
+    processor.pushSynthParameters();
+
+    RunningTransport host;
+    processor.setPlayHead (&host);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    processor.joinPianoLoader();
+
+    juce::AudioBuffer<float> output (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    const auto blockBeats = blockSeconds * RunningTransport::tempo / 60.0;
+    double soundingVoices = 0.0;
+
+    for (auto _ : state)
+    {
+        processor.processBlock (output, midi);
+        host.position += blockBeats;
+        benchmark::DoNotOptimize (output.getReadPointer (0));
+
+        for (int v = 0; v < SynthEngine::numVoices; ++v)
+            soundingVoices += processor.getSynth().getVoice (v).active ? 1.0 : 0.0;
+    }
+
+    processor.setPlayHead (nullptr);
+    setRealTimeFactor (state);
+    state.counters["voices"] = benchmark::Counter (soundingVoices, benchmark::Counter::kAvgIterations);
+}
+
 /** The straightforward form: 24 x 16 partials, each a std::sin of its wrapped phase per sample. */
 void plainSineBank (benchmark::State& state)
 {
@@ -143,20 +226,35 @@ public:
     {
         ConsoleReporter::ReportRuns (runs);
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                realTimeFactors[run.run_name.function_name + "/" + run.run_name.args] = run.counters.at ("realtime").value;
+        {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+
+            const auto name = run.run_name.function_name + "/" + run.run_name.args;
+            realTimeFactors[name] = run.counters.at ("realtime").value;
+
+            if (const auto voices = run.counters.find ("voices"); voices != run.counters.end())
+                soundingVoices[name] = voices->second.value;
+        }
     }
 
-    std::map<std::string, double> realTimeFactors;
+    std::map<std::string, double> realTimeFactors, soundingVoices;
 };
 }
 
 BENCHMARK (synthWithEffects)->Arg (1)->Arg (8)->Arg (24)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 BENCHMARK (sustainedSynthWithEffects)->Arg (24)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+BENCHMARK (processorWithBusyDocument)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 BENCHMARK (plainSineBank)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 
 int main (int argc, char** argv)
 {
+    // The processor keeps presets and settings in the user's folders: give it a fresh home.
+    const auto home = juce::File::createTempFile ("home");
+    home.createDirectory();
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
@@ -184,8 +282,13 @@ int main (int argc, char** argv)
     print ("synth, 8 voices, delay and reverb", "synthWithEffects/8");
     print ("synth, 24 voices, delay and reverb", "synthWithEffects/24");
     print ("synth, 24 sustained full voices, delay and reverb", "sustainedSynthWithEffects/24");
+    print ("processor, busy document, delay and reverb", "processorWithBusyDocument/");
     print ("baseline, 24 x 16 std::sin partials", "plainSineBank/");
 
+    if (const auto voices = reporter.soundingVoices.find ("processorWithBusyDocument/"); voices != reporter.soundingVoices.end())
+        std::printf ("processor: %.1f synth voices sounding per block on average\n", voices->second);
+
     benchmark::Shutdown();
+    home.deleteRecursively();
     return 0;
 }
