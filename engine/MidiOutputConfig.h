@@ -11,6 +11,8 @@ struct MidiOutputConfig
     {
         bool enabled = false;
         int channel = 1;
+        /** -4..4 octaves added to the lane's notes. */
+        int octaveOffset = 0;
     };
 
     bool routeAll = false;

@@ -3,6 +3,7 @@
 #include "processor/NoteFeedback.h"
 #include "processor/PatternModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Korvane
@@ -25,6 +26,12 @@ bool usesProbabilityMode (const PlayModeSettings& settings) noexcept
 PlaybackEngine::PlaybackEngine()
 {
     random.setSeedRandomly();
+
+    for (auto& route : midiRoute)
+        route.store (defaultMidiRoute);
+
+    for (auto& bend : lastBend)
+        bend = centrePitchBend;
 
     for (auto& order : colourOrder)
         order.reserve ((size_t) maxOrderSteps);
@@ -226,7 +233,6 @@ void PlaybackEngine::stopPlayback() noexcept
     if (feedback != nullptr)
         feedback->resetForStop();
 
-    globalStep = 0;
     globalForward = 1;
 
     for (int colour = 0; colour < numColours; ++colour)
@@ -241,7 +247,6 @@ void PlaybackEngine::clearStepsAndOrders() noexcept
     for (int colour = 0; colour < numColours; ++colour)
     {
         colourForward[colour] = 1;
-        colourStep[colour] = 0;
         colourOrder[colour].clear();
         colourOrderCount[colour] = 0;
     }
@@ -250,22 +255,24 @@ void PlaybackEngine::clearStepsAndOrders() noexcept
     globalOrderCount = 0;
 }
 
+double PlaybackEngine::songPositionInLoop (double length, PlayMode mode) const noexcept
+{
+    if (length <= 0.0)
+        return 0.0;
+
+    const auto u = positiveMod (songPosition, length);
+    return mode == PlayMode::Reverse ? length - u : u;
+}
+
 void PlaybackEngine::placePlayheadsAtSongPosition() noexcept
 {
-    const auto u = positiveMod (songPosition, globalLoopLength);
-    globalPlayhead = globalMode() == PlayMode::Reverse ? juce::jmax (0.0, globalLoopLength - u) : u;
+    globalPlayhead = songPositionInLoop (globalLoopLength, globalMode());
     globalForward = 1;
 
     for (int colour = 0; colour < numColours; ++colour)
     {
+        colourPlayhead[colour] = songPositionInLoop (colourLoopLength[colour], colourMode (colour));
         colourForward[colour] = 1;
-        const auto length = colourLoopLength[colour];
-
-        if (length <= 0.0)
-            continue;
-
-        const auto v = positiveMod (songPosition, length);
-        colourPlayhead[colour] = colourMode (colour) == PlayMode::Reverse ? juce::jmax (0.0, length - v) : v;
     }
 }
 
@@ -289,7 +296,14 @@ void PlaybackEngine::processBlock (int numSamples, juce::MidiBuffer& midi) noexc
                 restartPlayheads();
             }
 
+            double oldPositions[numColours];
+            std::copy (std::begin (colourPlayhead), std::end (colourPlayhead), std::begin (oldPositions));
+
             advancePlayheads (numSamples);
+            endNotesOfChangedModes (midi);
+
+            for (int colour = 0; colour < numColours; ++colour)
+                scheduleLaneSpans (midi, colour, oldPositions[colour]);
         }
     }
 
@@ -401,7 +415,6 @@ void PlaybackEngine::advancePlayheads (int numSamples) noexcept
                     rebuildProbabilityOrder (steps, order);
 
                 colourOrderCount[colour] = steps;
-                colourStep[colour] = (int) (p / (length / steps)) % steps;
                 break;
             }
 
@@ -471,9 +484,6 @@ void PlaybackEngine::advanceGlobalPlayhead (double delta) noexcept
         p = 0.0;
     else if (length > 0.0 && p >= length && mode != PlayMode::Pendulum)
         p = std::fmod (p, length);
-
-    const auto stepLength = length / globalStepCount;
-    globalStep = stepLength > 0.0 ? (int) (p / stepLength) % globalStepCount : 0;
 }
 
 void PlaybackEngine::rebuildProbabilityOrder (int numSteps, std::vector<std::int32_t>& order) noexcept
@@ -526,7 +536,6 @@ void PlaybackEngine::restartPlayheads() noexcept
     flushNotesNow();
     const bool globalReverse = globalMode() == PlayMode::Reverse;
     globalPlayhead = globalReverse ? globalLoopLength : 0.0;
-    globalStep = 0;
     globalForward = 1;
 
     for (int colour = 0; colour < numColours; ++colour)
@@ -544,7 +553,6 @@ void PlaybackEngine::resyncToHostNow() noexcept
     {
         globalPlayhead = 0.0;
         songPosition = 0.0;
-        globalStep = 0;
         globalForward = 1;
 
         for (auto& p : colourPlayhead)
@@ -554,46 +562,14 @@ void PlaybackEngine::resyncToHostNow() noexcept
         return;
     }
 
-    const auto u = positiveMod (songPosition, globalLoopLength);
-    globalPlayhead = globalMode() == PlayMode::Reverse ? juce::jmax (0.0, globalLoopLength - u) : u;
-    globalForward = 1;
-    globalStep = (int) (globalPlayhead / (globalLoopLength / globalStepCount)) % globalStepCount;
-
-    for (int colour = 0; colour < numColours; ++colour)
-    {
-        const auto length = colourLoopLength[colour];
-        colourForward[colour] = 1;
-
-        if (length <= 0.0)
-        {
-            colourPlayhead[colour] = 0.0;
-            colourStep[colour] = 0;
-            continue;
-        }
-
-        const auto v = positiveMod (songPosition, length);
-        const auto p = colourMode (colour) == PlayMode::Reverse ? juce::jmax (0.0, length - v) : v;
-        const auto steps = stepCountOf (length);
-        colourPlayhead[colour] = p;
-        colourStep[colour] = (int) (p / (length / steps)) % steps;
-    }
+    placePlayheadsAtSongPosition();
 }
 
 void PlaybackEngine::resyncColourNow (int colour) noexcept
 {
     stopColourNow (colour);
     colourForward[colour] = 1;
-
-    const auto length = colourLoopLength[colour];
-
-    if (! playing || model == nullptr || length <= 0.0)
-    {
-        colourPlayhead[colour] = 0.0;
-        return;
-    }
-
-    const auto v = positiveMod (songPosition, length);
-    colourPlayhead[colour] = colourMode (colour) == PlayMode::Reverse ? length - v : v;
+    colourPlayhead[colour] = playing && model != nullptr ? songPositionInLoop (colourLoopLength[colour], colourMode (colour)) : 0.0;
 }
 
 void PlaybackEngine::stopColourNow (int colour) noexcept
@@ -618,5 +594,8 @@ void PlaybackEngine::flushNotesNow() noexcept
 {
     for (int colour = 0; colour < numColours; ++colour)
         stopColourNow (colour);
+
+    for (auto& bend : lastBend)
+        bend = centrePitchBend;
 }
 }

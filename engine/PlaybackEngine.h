@@ -1,17 +1,27 @@
 #pragma once
 
 #include "canvas/PlayMode.h"
+#include "engine/LaneNoteResult.h"
 #include "engine/PlaybackDisplay.h"
 #include "engine/PublishedRecord.h"
 #include "engine/SoundingNote.h"
+#include "engine/TunedPitch.h"
+#include "processor/Plaxel.h"
 #include "processor/PlayModeSettings.h"
+#include "processor/ScaleChoice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
+
+namespace core
+{
+struct MidiOutputConfig;
+}
 
 namespace Korvane
 {
@@ -27,7 +37,8 @@ bool usesProbabilityMode (const PlayModeSettings& settings) noexcept;
 
 /** The sequencer: keeps the transport the processor hands it each block, walks the global
     playhead and the four colour playheads over their loops in the lanes' play modes and turns
-    the stretch each colour playhead crossed into notes.
+    the stretch each colour playhead crossed into notes: MIDI on each lane's route, internal
+    synth, piano and kit voices, the lanes' feedback and the OSC note events.
 
     Threads. setTransport, processBlock and park run on the audio thread and never wait. Every
     other thread reaches the engine only through atomics: stopColour, resyncColour, resyncToHost
@@ -39,6 +50,14 @@ class PlaybackEngine
 {
 public:
     static constexpr int numColours = 4;
+    /** MIDI lanes: the colours 0..3 and the chord lane 4. */
+    static constexpr int numMidiLanes = 5;
+    static constexpr int numMidiChannels = 16;
+    /** Channel 1, no octave shift. */
+    static constexpr std::int32_t defaultMidiRoute = 129;
+    static constexpr int centrePitchBend = 8192;
+    /** The most plaxels one span plays. */
+    static constexpr int maxGathered = 256;
     static constexpr double stepsPerBar = 16.0;
     /** The largest step count of a loop (64 bars of 16 steps): orders up to it never allocate. */
     static constexpr int maxOrderSteps = 1024;
@@ -136,9 +155,46 @@ public:
     std::uint32_t getPendingRequests() const noexcept { return requests.load(); }
 
     //==============================================================================
+    /** Where a lane's note goes out on MIDI. */
+    struct MidiRoute
+    {
+        int channel;
+        int note;
+    };
+
+    /** Any thread: lane 0..4 sends on channel 1..16 (above 16 gives 16; 0 or below turns the
+        lane's MIDI off) with its notes shifted by octave (-4..4; above 4 gives 4, below -4
+        gives -4). Other lanes are ignored. */
+    void setMidiRoute (int lane, int channel, int octave) noexcept;
+
+    /** The packed route of lane 0..4: channel in bits 0..4, octave + 4 in bits 5..8; 0 = off. */
+    std::int32_t getMidiRoute (int lane) const noexcept;
+
+    /** Message thread: the routes of lanes 0..4 from the MIDI settings (used while the extra
+        MIDI ports are off). */
+    void applyMidiOutputConfig (const core::MidiOutputConfig& config) noexcept;
+
+    /** The channel and shifted note of a lane's note; none for a lane outside 0..4, a lane
+        without MIDI, or a shifted note outside 0..127. */
+    std::optional<MidiRoute> lookupMidiRoute (int lane, int note) const noexcept;
+
     /** MIDI channel (1..16) and note of a pending note-off, queued from any thread; the audio
         thread sends it at offset 0 of its next block. Out-of-range arguments are ignored. */
     void queueNoteOff (int channel, int note) noexcept;
+
+    /** The pitch-wheel value 0..16383 of a tuning offset, for a receiver that bends two
+        semitones over the full range. */
+    static int pitchBendForCents (double cents) noexcept;
+
+    /** Counts every note-on written; the editor's MIDI lamp flashes when it moves. */
+    int getMidiNoteOnCount() const noexcept { return midiNoteOnCount.load(); }
+    /** The lane (0..3, 4 = chord) of the last note-on written. */
+    int getLastMidiLane() const noexcept { return lastMidiLane.load(); }
+
+    //==============================================================================
+    /** The value of a curve at a looping phase, linear between points; the last point is
+        reached at the end of the loop. 0 for an empty curve. */
+    static float sampleLoopCurve (const std::vector<float>& curve, double phase) noexcept;
 
     //==============================================================================
     /** The transport as the current block set it (audio thread, or while no audio runs). */
@@ -170,6 +226,37 @@ private:
         std::int32_t bars = 0;
     };
 
+    /** The fields of a lane's settings that its triggers use, copied under the document's lock
+        together with the span's plaxels (a whole ColourConfig would allocate its curve). */
+    struct LaneSettings
+    {
+        std::int32_t noteHigh = 84;
+        std::int32_t noteLow = 48;
+        std::int32_t quantise = 1;
+        std::int32_t voiceSource = 1;
+        std::int32_t kitHeightMode = 0;
+        std::int32_t kitCurveMode = 0;
+        std::int32_t kitSliceOffset = 0;
+        std::uint64_t kitSliceMask = 0;
+        /** The pitch curve's value at the song position, semitones. */
+        float curveOffset = 0.0f;
+    };
+
+    /** A stretch of a colour loop that the playhead crossed in this block. Forward spans hold
+        [from, to), reversed ones (from, to], so that each point is crossed once and a reversed
+        pass starts at the loop's end; a span that reaches an end of the loop also holds that
+        end, so that a note ending exactly there ends. */
+    struct Span
+    {
+        double from, to, loopLength;
+        bool reversed;
+        /** The span runs over the loop end (a Probability step rounded past it). */
+        bool wraps;
+        int sampleOffset;
+
+        bool contains (double position) const noexcept;
+    };
+
     static bool isColour (int colour) noexcept { return colour >= 0 && colour < numColours; }
     /** x mod length made non-negative (length > 0). */
     static double positiveMod (double x, double length) noexcept;
@@ -189,6 +276,8 @@ private:
     void readLaneLoops() noexcept;
     void updateLoopLengths() noexcept;
     void stopPlayback() noexcept;
+    /** Where the song position lies in a loop of the length, walked in the mode. */
+    double songPositionInLoop (double length, PlayMode mode) const noexcept;
     void placePlayheadsAtSongPosition() noexcept;
     void advancePlayheads (int numSamples) noexcept;
     void advanceGlobalPlayhead (double delta) noexcept;
@@ -202,6 +291,22 @@ private:
     void flushNotesNow() noexcept;
     void releaseLaneVoices (int colour, const SoundingNote& note) noexcept;
     void drainPendingNoteOffs (juce::MidiBuffer& midi) noexcept;
+
+    int samplesFor (double quarters) const noexcept;
+    void scheduleLaneSpans (juce::MidiBuffer& midi, int colour, double oldPosition) noexcept;
+    void scheduleProbabilitySteps (juce::MidiBuffer& midi, int colour, double oldPosition) noexcept;
+    void scheduleColourSpan (juce::MidiBuffer& midi, int colour, double from, double to,
+                             double loopLength, bool reversed, int sampleOffset) noexcept;
+    int gatherSpan (int colour, const Span& span, double bar) noexcept;
+    int offsetInSpan (const Span& span, double position) const noexcept;
+    void endNoteInSpan (juce::MidiBuffer& midi, int colour, const Span& span) noexcept;
+    void endNotesOfChangedModes (juce::MidiBuffer& midi) noexcept;
+    int triggerPlaxel (juce::MidiBuffer& midi, const Plaxel& plaxel, int sampleOffset, LaneNoteResult& result) noexcept;
+    int chooseKitSlice (const LaneSettings& lane, const Plaxel& plaxel, int sliceCount, int curveSteps) const noexcept;
+    TunedPitch plaxelPitch (const Plaxel& plaxel, const LaneSettings& lane, const ScaleChoice& scale, float curveOffset) const noexcept;
+    void noteOffLane (juce::MidiBuffer& midi, int colour, int sampleOffset) noexcept;
+    void writeLaneNoteOn (juce::MidiBuffer& midi, int lane, int note, int velocity, int sampleOffset,
+                          bool bend, double cents, LaneNoteResult& result) noexcept;
 
     float computeGlobalPlayPhase() const noexcept;
     void publishDisplay() noexcept;
@@ -224,7 +329,6 @@ private:
     double colourPlayhead[numColours] {};
     double colourLoopLength[numColours] {};
     std::uint8_t colourForward[numColours] { 1, 1, 1, 1 };
-    std::int32_t colourStep[numColours] {};
     std::vector<std::int32_t> colourOrder[numColours];
     std::vector<std::int32_t> globalOrder;
     std::int32_t colourOrderCount[numColours] {};
@@ -233,14 +337,23 @@ private:
     bool playing = false;
     double sampleRate = fallbackSampleRate;
     double tempo = fallbackTempoBpm;
-    std::int32_t globalStep = 0;
     std::int32_t globalStepCount = 16;
     std::uint8_t globalForward = 1;
     juce::Random random { 1 };
+    std::int32_t lastPlayMode[numColours] { -1, -1, -1, -1 };
     SoundingNote sounding[numColours];
+    LaneSettings laneSettings[numColours];
+    /** The span's plaxels while the document's lock is held, then this lane's copies. */
+    const Plaxel* spanPlaxels[maxGathered] {};
+    Plaxel laneCandidates[maxGathered];
     std::atomic<std::uint8_t> silentMode { 0 };
     std::atomic<std::uint32_t> muteMask { 0 };
     std::atomic<std::int32_t> solo { -1 };
+    std::atomic<std::int32_t> midiRoute[numMidiLanes];
+    std::atomic<std::int32_t> midiNoteOnCount { 0 };
+    std::atomic<std::int32_t> lastMidiLane { 0 };
+    /** The pitch wheel each channel was last sent (audio thread). */
+    int lastBend[numMidiChannels];
     /** One bit per note of each channel: word 0 notes 0..63, word 1 notes 64..127. */
     std::atomic<std::uint64_t> pendingNoteOff[16][2] {};
     std::atomic<std::uint32_t> requests { 0 };

@@ -116,39 +116,6 @@ void PlaybackEngine::releaseLaneVoices (int colour, const SoundingNote& note) no
         kits->releaseNote (colour, note.kitKey);
 }
 
-void PlaybackEngine::queueNoteOff (int channel, int note) noexcept
-{
-    if (channel < 1 || channel > 16 || note < 0 || note > 127)
-        return;
-
-    pendingNoteOff[channel - 1][note >> 6].fetch_or (std::uint64_t { 1 } << (note & 63));
-}
-
-void PlaybackEngine::drainPendingNoteOffs (juce::MidiBuffer& midi) noexcept
-{
-    for (int channel = 0; channel < 16; ++channel)
-    {
-        for (int word = 0; word < 2; ++word)
-        {
-            auto& pending = pendingNoteOff[channel][word];
-
-            if (pending.load() == 0)
-                continue;
-
-            auto bits = pending.exchange (0);
-
-            for (int bit = 0; bits != 0; ++bit, bits >>= 1)
-            {
-                if ((bits & 1) == 0)
-                    continue;
-
-                const juce::uint8 message[] = { (juce::uint8) (0x80 | channel), (juce::uint8) (64 * word + bit), 0 };
-                midi.addEvent (message, 3, 0);
-            }
-        }
-    }
-}
-
 //==============================================================================
 float PlaybackEngine::computeGlobalPlayPhase() const noexcept
 {

@@ -1,0 +1,495 @@
+#include "engine/PlaybackEngine.h"
+
+#include "engine/KitPlayer.h"
+#include "engine/NoteEventRing.h"
+#include "engine/PianoVoicePool.h"
+#include "engine/ScaleTables.h"
+#include "engine/SynthEngine.h"
+#include "processor/NoteFeedback.h"
+#include "processor/PatternModel.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Korvane
+{
+namespace
+{
+/** The quantise grid of a lane as a fraction of the bar; an unknown setting plays 1/16. */
+double gridFraction (int quantise) noexcept
+{
+    static constexpr double fractions[] = { 1.0 / 32.0, 1.0 / 16.0, 1.0 / 8.0, 1.0 / 4.0, 1.0 / 2.0, 1.0 };
+    return quantise >= 0 && quantise < (int) std::size (fractions) ? fractions[quantise] : 1.0 / 16.0;
+}
+
+/** Velocity 1 at height 0 up to 127 at height 1. */
+constexpr float velocityPerHeight = 126.0f;
+/** A kit slice plays untransposed for this note in PITCH mode. */
+constexpr float kitRootNote = 48.0f;
+/** Slices a mask can name. */
+constexpr int maskableSlices = 64;
+constexpr int kitCurveSlice = 1;
+constexpr int kitHeightSlice = 1;
+}
+
+float PlaybackEngine::sampleLoopCurve (const std::vector<float>& curve, double phase) noexcept
+{
+    if (curve.empty())
+        return 0.0f;
+
+    const auto count = (int) curve.size();
+    const auto x = (phase - std::floor (phase)) * (count - 1);
+    const auto i = (int) std::floor (x);
+    const auto t = (float) (x - i);
+    return (1.0f - t) * curve[(size_t) i] + t * curve[(size_t) juce::jmin (count - 1, i + 1)];
+}
+
+int PlaybackEngine::samplesFor (double quarters) const noexcept
+{
+    const auto samples = quarters * 60.0 / tempo * sampleRate;
+    return samples < (double) std::numeric_limits<int>::max() ? (int) samples : std::numeric_limits<int>::max();
+}
+
+//==============================================================================
+void PlaybackEngine::endNotesOfChangedModes (juce::MidiBuffer& midi) noexcept
+{
+    for (int colour = 0; colour < numColours; ++colour)
+    {
+        const auto mode = (std::int32_t) colourMode (colour);
+
+        if (mode != lastPlayMode[colour] && lastPlayMode[colour] != -1 && sounding[colour].active)
+            noteOffLane (midi, colour, 0);
+
+        lastPlayMode[colour] = mode;
+    }
+}
+
+void PlaybackEngine::scheduleLaneSpans (juce::MidiBuffer& midi, int colour, double oldPosition) noexcept
+{
+    const auto length = colourLoopLength[colour];
+
+    if (length <= 0.0)
+        return;
+
+    const auto from = oldPosition;
+    const auto to = colourPlayhead[colour];
+
+    switch (colourMode (colour))
+    {
+        case PlayMode::Reverse:
+            if (from < to)
+            {
+                scheduleColourSpan (midi, colour, 0.0, from, length, true, 0);
+                scheduleColourSpan (midi, colour, to, length, length, true, samplesFor (from));
+            }
+            else
+            {
+                scheduleColourSpan (midi, colour, to, from, length, true, 0);
+            }
+            break;
+
+        case PlayMode::Pendulum:
+            scheduleColourSpan (midi, colour, juce::jmin (from, to), juce::jmax (from, to), length,
+                                colourForward[colour] == 0, 0);
+            break;
+
+        case PlayMode::Probability:
+            scheduleProbabilitySteps (midi, colour, oldPosition);
+            break;
+
+        case PlayMode::Forward:
+        default:
+            if (from > to)
+            {
+                scheduleColourSpan (midi, colour, from, length, length, false, 0);
+                scheduleColourSpan (midi, colour, 0.0, to, length, false, samplesFor (length - from));
+            }
+            else
+            {
+                scheduleColourSpan (midi, colour, from, to, length, false, 0);
+            }
+            break;
+    }
+}
+
+void PlaybackEngine::scheduleProbabilitySteps (juce::MidiBuffer& midi, int colour, double oldPosition) noexcept
+{
+    const auto length = colourLoopLength[colour];
+    const auto position = colourPlayhead[colour];
+    const auto steps = stepCountOf (length);
+    const auto stepLength = length / steps;
+    const auto& order = colourOrder[colour];
+
+    auto first = (int) (oldPosition / stepLength);
+
+    if (oldPosition > first * stepLength + stepEntryBeats)
+        ++first;
+
+    const auto last = juce::jmin ((int) (position / stepLength), steps - 1);
+
+    const auto playStep = [&] (int step)
+    {
+        const auto mapped = (int) order.size() > step ? (int) order[(size_t) step] : step;
+        scheduleColourSpan (midi, colour, mapped * stepLength, (mapped + 1) * stepLength, length, false, 0);
+    };
+
+    if (oldPosition <= position)
+    {
+        for (int step = first; step <= last; ++step)
+            playStep (step);
+    }
+    else
+    {
+        for (int step = first; step < steps; ++step)
+            playStep (step);
+
+        for (int step = 0; step <= last; ++step)
+            playStep (step);
+    }
+}
+
+//==============================================================================
+bool PlaybackEngine::Span::contains (double position) const noexcept
+{
+    if (wraps)
+    {
+        const auto start = positiveMod (from, loopLength);
+        const auto end = positiveMod (to, loopLength);
+        return start <= end ? (start <= position && position < end) : (position >= start || position < end);
+    }
+
+    if (reversed)
+        return (from < position && position <= to) || (position == 0.0 && from == 0.0);
+
+    return (from <= position && position < to) || (position == loopLength && to == loopLength);
+}
+
+int PlaybackEngine::offsetInSpan (const Span& span, double position) const noexcept
+{
+    const auto distance = span.reversed ? span.to - position : position - span.from;
+    const auto spanSamples = samplesFor (span.to - span.from);
+    const auto within = juce::jmin (samplesFor (juce::jmax (0.0, distance)), juce::jmax (0, spanSamples - 1));
+    return juce::jlimit (0, maxSampleOffset, span.sampleOffset + within);
+}
+
+int PlaybackEngine::gatherSpan (int colour, const Span& span, double bar) noexcept
+{
+    auto& lock = model->getSpinLock();
+
+    if (! lock.tryAcquire())
+        return 0;
+
+    const auto& config = model->getColourConfig (colour);
+    auto& lane = laneSettings[colour];
+    lane.noteHigh = config.noteHigh;
+    lane.noteLow = config.noteLow;
+    lane.quantise = config.quantise;
+    lane.voiceSource = config.voiceSource;
+    lane.kitHeightMode = config.kitHeightMode;
+    lane.kitCurveMode = config.kitCurveMode;
+    lane.kitSliceOffset = config.kitSliceOffset;
+    lane.kitSliceMask = config.kitSliceMask;
+
+    // The window reaches a grid step beyond each end: quantising can move a start across an edge.
+    const auto grid = bar * gridFraction (config.quantise);
+    const auto start = (float) (juce::jmax (span.from - grid, 0.0) / span.loopLength);
+    const auto end = (float) ((span.to + grid) / span.loopLength);
+    int found = 0;
+
+    if (span.wraps)
+    {
+        found = model->plaxelsInSpan (start, 1.0f, spanPlaxels, maxGathered);
+        found += model->plaxelsInSpan (0.0f, end, spanPlaxels + found, maxGathered - found);
+    }
+    else
+    {
+        found = model->plaxelsInSpan (start, end, spanPlaxels, maxGathered);
+    }
+
+    int count = 0;
+
+    for (int i = 0; i < found; ++i)
+        if (spanPlaxels[i]->colour == colour)
+            laneCandidates[count++] = *spanPlaxels[i];
+
+    lane.curveOffset = 0.0f;
+
+    if (! config.pitchCurve.empty())
+    {
+        const auto curveLength = model->getCurveLoopBars (colour) * bar;
+
+        if (curveLength > 0.0)
+            lane.curveOffset = sampleLoopCurve (config.pitchCurve, positiveMod (songPosition, curveLength) / curveLength);
+    }
+
+    lock.release();
+    return count;
+}
+
+void PlaybackEngine::endNoteInSpan (juce::MidiBuffer& midi, int colour, const Span& span) noexcept
+{
+    const auto& note = sounding[colour];
+
+    if (note.active && span.contains (note.endPosition))
+        noteOffLane (midi, colour, offsetInSpan (span, note.endPosition));
+}
+
+void PlaybackEngine::scheduleColourSpan (juce::MidiBuffer& midi, int colour, double from, double to,
+                                         double loopLength, bool reversed, int sampleOffset) noexcept
+{
+    if (model == nullptr || ! isColour (colour))
+        return;
+
+    const auto bar = barLength();
+
+    if (loopLength / bar <= 0.0)
+        return;
+
+    const Span span { from, to, loopLength, reversed, to > loopLength, sampleOffset };
+    const auto count = gatherSpan (colour, span, bar);
+    const auto grid = bar * gridFraction (laneSettings[colour].quantise);
+
+    // Stable insertion sort: forward by start, reversed by end, latest first.
+    const auto comesBefore = [reversed] (const Plaxel& a, const Plaxel& b)
+    {
+        return reversed ? a.x + a.width > b.x + b.width : a.x < b.x;
+    };
+
+    for (int i = 1; i < count; ++i)
+    {
+        const auto item = laneCandidates[i];
+        auto j = i - 1;
+
+        for (; j >= 0 && comesBefore (item, laneCandidates[j]); --j)
+            laneCandidates[j + 1] = laneCandidates[j];
+
+        laneCandidates[j + 1] = item;
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& plaxel = laneCandidates[i];
+        const auto width = (double) plaxel.width * loopLength;
+        const auto edge = reversed ? (double) plaxel.x + plaxel.width : (double) plaxel.x;
+        auto trigger = std::round (edge * loopLength / grid) * grid;
+
+        // Forward triggers lie in [0, L), reversed ones in (0, L]: the loop's end is where a
+        // reversed pass begins.
+        if (reversed)
+        {
+            if (trigger > loopLength)
+                trigger = std::fmod (trigger, loopLength);
+
+            if (trigger <= 0.0)
+                trigger += loopLength;
+        }
+        else if (trigger >= loopLength)
+        {
+            trigger = std::fmod (trigger, loopLength);
+        }
+
+        if (span.contains (trigger))
+        {
+            const auto offset = offsetInSpan (span, trigger);
+
+            if (sounding[colour].active)
+                noteOffLane (midi, colour, offset);
+
+            LaneNoteResult result;
+            const auto note = triggerPlaxel (midi, plaxel, offset, result);
+
+            if (note >= 0)
+            {
+                double end;
+
+                if (! reversed)
+                {
+                    end = ((double) plaxel.x + plaxel.width) * loopLength;
+
+                    if (trigger >= end)
+                        end = trigger + width;
+                }
+                else
+                {
+                    end = (double) plaxel.x * loopLength;
+
+                    if (trigger <= end)
+                    {
+                        end = trigger - width;
+
+                        if (end < 0.0)
+                            end += loopLength;
+                    }
+                }
+
+                if (end > loopLength)
+                    end = std::fmod (end, loopLength);
+
+                const auto source = model->isVoiceLinked() ? model->getSharedVoiceSource() : laneSettings[colour].voiceSource;
+                sounding[colour] = { note, colour, end,
+                                     source == PatternModel::pianoSource ? PatternModel::pianoSource : PatternModel::synthSource,
+                                     result.voiceKey, result.kitKey, result.midiChannel, result.midiNote, true };
+            }
+        }
+
+        endNoteInSpan (midi, colour, span);
+    }
+
+    // Also a span without candidates, or whose gather met a busy lock, ends the lane's note: a
+    // plaxel moved away while it sounds must not leave its note hanging.
+    endNoteInSpan (midi, colour, span);
+}
+
+//==============================================================================
+TunedPitch PlaybackEngine::plaxelPitch (const Plaxel& plaxel, const LaneSettings& lane,
+                                        const ScaleChoice& scale, float curveOffset) const noexcept
+{
+    const auto centre = plaxel.y + plaxel.height * 0.5f;
+    const auto raw = std::round (centre * (float) (lane.noteLow - lane.noteHigh) + (float) lane.noteHigh + curveOffset);
+    auto note = (int) juce::jlimit (0.0f, 127.0f, raw);
+    const auto scaleIndex = scaleTypeToIndex (scale.scaleType);
+
+    if (scale.pitchClassMask >= 0)
+        note = maskSnapNearest (note, scale.pitchClassMask);
+    else if (scale.scaleType != 0)
+        note = scaleSnapNearest (note, scale.root, scaleIndex);
+
+    return resolveTunedPitch (model->getTuningIndex(), scale.root, scaleIndex, note, scale.useDegreeMask, scale.degreeMask);
+}
+
+int PlaybackEngine::chooseKitSlice (const LaneSettings& lane, const Plaxel& plaxel, int sliceCount, int curveSteps) const noexcept
+{
+    if (sliceCount <= 0)
+        return 0;
+
+    const auto usable = juce::jmin (sliceCount, maskableSlices);
+    const auto usableBits = usable >= maskableSlices ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << usable) - 1;
+    auto allowed = lane.kitSliceMask & usableBits;
+
+    if (allowed == 0)
+        allowed = usableBits;
+
+    int candidates = sliceCount;
+
+    if (lane.kitSliceMask != 0)
+    {
+        candidates = 0;
+
+        for (auto bits = allowed; bits != 0; bits >>= 1)
+            candidates += (int) (bits & 1);
+    }
+
+    // 1 at the top of the plane, 0 at the bottom.
+    const auto height = 1.0f - juce::jlimit (0.0f, 1.0f, plaxel.y + plaxel.height * 0.5f);
+    auto choice = juce::jlimit (0, candidates - 1, (int) ((float) candidates * height)) + curveSteps;
+    choice = ((choice % candidates) + candidates) % candidates;
+
+    if (lane.kitSliceMask == 0)
+        return choice;
+
+    for (int slice = 0; slice < usable; ++slice)
+        if (((allowed >> slice) & 1) != 0 && choice-- == 0)
+            return slice;
+
+    return 0;
+}
+
+int PlaybackEngine::triggerPlaxel (juce::MidiBuffer& midi, const Plaxel& plaxel, int sampleOffset, LaneNoteResult& result) noexcept
+{
+    result = {};
+
+    if (model == nullptr)
+        return -1;
+
+    const auto colour = juce::jlimit (0, numColours - 1, (int) plaxel.colour);
+    const auto soloed = solo.load();
+    const bool audible = soloed >= 0 ? colour == soloed : (muteMask.load() & (1u << colour)) == 0;
+    const auto& lane = laneSettings[colour];
+    const auto source = model->isVoiceLinked() ? model->getSharedVoiceSource() : lane.voiceSource;
+
+    const bool playsVoice = model->colourPlaysSynth (colour);
+    const bool playsKit = model->colourPlaysKit (colour);
+    const bool kitOnly = playsKit && ! playsVoice;
+    const auto curve = lane.curveOffset;
+    const bool sliceCurve = kitOnly && lane.kitCurveMode == kitCurveSlice;
+
+    const auto bar = barLength();
+    const auto scale = model->scaleAtBar (bar > 0.0 ? songPosition / bar : 0.0);
+    const auto main = plaxelPitch (plaxel, lane, scale, curve);
+    const auto alt = sliceCurve ? plaxelPitch (plaxel, lane, scale, 0.0f) : main;
+    const auto& sounded = kitOnly ? alt : main;
+
+    const auto velocity = juce::jlimit (1, 127, (int) std::round (plaxel.height * velocityPerHeight + 1.0f));
+    auto midiNote = sounded.nearestNote;
+    auto bend = model->getTuningIndex() != 0;
+
+    const auto kitSlot = model->isKitLinked() ? KitPlayer::numKits - 1 : colour;
+    auto kitKey = alt.nearestNote;
+    auto slice = 0;
+    auto kitPitch = 0.0f;
+
+    if (playsKit)
+    {
+        const auto curveSteps = sliceCurve ? (int) std::nearbyint (curve) : 0;
+
+        if (lane.kitHeightMode != kitHeightSlice)
+        {
+            slice = lane.kitSliceOffset + curveSteps;
+            kitPitch = alt.pitch - kitRootNote;
+        }
+        else
+        {
+            slice = chooseKitSlice (lane, plaxel, kits != nullptr ? kits->getSliceCount (kitSlot) : 0, curveSteps);
+            kitPitch = lane.kitCurveMode == kitCurveSlice ? 0.0f : curve;
+            kitKey = juce::jlimit (0, 127, lane.noteLow + slice);
+
+            if (kitOnly)
+            {
+                midiNote = kitKey;
+                bend = false;
+            }
+        }
+    }
+
+    if (! audible)
+        return midiNote;
+
+    writeLaneNoteOn (midi, colour, midiNote, velocity, sampleOffset, bend, sounded.cents, result);
+
+    if (silentMode.load() == 0)
+    {
+        const auto level = (float) velocity / 127.0f;
+
+        if (playsVoice)
+        {
+            if (source == PatternModel::pianoSource)
+            {
+                if (piano != nullptr)
+                {
+                    piano->startNote (main.nearestNote, main.pitch - (float) main.nearestNote, level, colour);
+                    result.voiceKey = main.nearestNote;
+                }
+            }
+            else if (synth != nullptr)
+            {
+                synth->noteOn (colour, main.pitch, level);
+                result.voiceKey = main.nearestNote;
+            }
+        }
+
+        if (playsKit && kits != nullptr)
+        {
+            kits->triggerSlice (kitSlot, colour, kitKey, slice, level, kitPitch);
+            result.kitKey = kitKey;
+        }
+    }
+
+    if (feedback != nullptr)
+        feedback->markLaneTriggered (colour, sounded.key, velocity, plaxel.id);
+
+    if (noteEvents != nullptr)
+        noteEvents->push ({ colour, midiNote, velocity, plaxel.id });
+
+    return midiNote;
+}
+}

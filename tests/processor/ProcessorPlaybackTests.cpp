@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "ProcessorTestSupport.h"
+#include "support/AllocationCounter.h"
+
+#include <vector>
+
+using plaxels::test::FakePlayHead;
+using plaxels::test::prepare;
+using plaxels::test::TestBlock;
+
+namespace
+{
+// 65536 Hz, 120 BPM and 512-sample blocks: one block is exactly 1/64 beat.
+constexpr double rate = 65536.0;
+constexpr int blockSize = 512;
+
+/** Four lanes of 256 plaxels each, spread over the loop and the pitch plane. */
+void fillEveryLane (Korvane::PatternModel& model)
+{
+    for (int colour = 0; colour < 4; ++colour)
+        for (int i = 0; i < 256; ++i)
+            model.addPlaxel ((float) ((i * 37 + colour * 11) % 256) / 256.0f, (float) ((i * 53) % 97) / 100.0f,
+                             0.01f + (float) (i % 7) / 50.0f, 0.01f + (float) (i % 5) / 10.0f, colour);
+}
+
+/** A prepared processor behind a host that plays from beat 0, with four full lanes. */
+struct FullLanes
+{
+    FullLanes()
+    {
+        processor.setPlayHead (&host);
+        prepare (processor, rate, blockSize);
+        fillEveryLane (processor.getModel());
+    }
+
+    ~FullLanes() { processor.setPlayHead (nullptr); }
+
+    /** Block number i of the host's playback. */
+    void runBlock (int i)
+    {
+        host.set (true, 120.0, i / 64.0);
+        processor.processBlock (block.audio, block.midi);
+    }
+
+    KorvaneAudioProcessor processor;
+    FakePlayHead host;
+    TestBlock block { blockSize };
+};
+}
+
+TEST (ProcessorPlayback, SilentModeLeavesTheMidiStreamByteForByteTheSame)
+{
+    std::vector<int> streams[2];
+
+    for (const bool silent : { false, true })
+    {
+        FullLanes lanes;
+        auto& model = lanes.processor.getModel();
+        model.setPlayModesPerColour (true);
+        model.setColourPlayMode (1, 1);
+        model.setColourPlayMode (2, 2);
+        model.setColourPlayMode (3, 3);
+        lanes.processor.getEngine().seedRandom (99);
+        lanes.processor.setSilentMode (silent);
+
+        // Every byte of the MIDI, with the sample of each message.
+        auto& bytes = streams[silent ? 1 : 0];
+
+        for (int i = 0; i < 600; ++i)
+        {
+            lanes.runBlock (i);
+
+            for (const auto metadata : lanes.block.midi)
+            {
+                bytes.push_back (i * blockSize + metadata.samplePosition);
+                bytes.insert (bytes.end(), metadata.data, metadata.data + metadata.numBytes);
+            }
+        }
+
+        // Nothing sounds inside while silent; MIDI goes on.
+        for (int voice = 0; voice < Korvane::SynthEngine::numVoices && silent; ++voice)
+            EXPECT_FALSE (lanes.processor.getSynth().getVoice (voice).active) << voice;
+    }
+
+    EXPECT_GT (streams[0].size(), 1000u);
+    EXPECT_EQ (streams[0], streams[1]);
+}
+
+TEST (ProcessorPlayback, BlocksAllocateNothingWithFourFullLanesInProbabilityMode)
+{
+    if (! plaxels::test::allocationCountingAvailable())
+        GTEST_SKIP() << "allocation counting is off in this build";
+
+    FullLanes lanes;
+    auto& model = lanes.processor.getModel();
+    model.setLoopLength (16, 4);
+    model.setPlayMode (3);
+    model.setJumpAndProbability (0.9f, 1.0f);
+    lanes.runBlock (0);
+
+    int notes = 0;
+    const plaxels::test::AllocationScope allocations;
+
+    // Four bars: every order is rebuilt at its wrap, every lane plays all its plaxels.
+    for (int i = 1; i < 4 * 4 * 64 + 10; ++i)
+    {
+        lanes.runBlock (i);
+
+        for (const auto metadata : lanes.block.midi)
+            notes += metadata.getMessage().isNoteOn() ? 1 : 0;
+    }
+
+    EXPECT_EQ (allocations.count(), 0);
+    EXPECT_GT (notes, 1000);
+}
