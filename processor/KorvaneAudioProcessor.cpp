@@ -1,6 +1,7 @@
 #include "processor/KorvaneAudioProcessor.h"
 
 #include "editor/KorvaneAudioProcessorEditor.h"
+#include "engine/TuningRegistry.h"
 #include "platform/EnvironmentSwitch.h"
 #include "processor/AppDataFolder.h"
 #include "processor/BlockPieces.h"
@@ -88,6 +89,15 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
         for (auto& port : portRouter.ports)
             port.ensureSize (midiReserveBytes);
 
+        // Built here, on the message thread, so that the audio thread never builds the tunings.
+        TuningRegistry::instance();
+
+        Korvane::addScaleParameters (scaleParameters, *this);
+
+        for (auto* parameter : scaleParameters)
+            if (parameter != nullptr)
+                parameter->addListener (this);
+
         engine.noteEvents = &noteEventRing;
 
         loadOscConfig();
@@ -108,6 +118,11 @@ KorvaneAudioProcessor::~KorvaneAudioProcessor()
 
 void KorvaneAudioProcessor::shutDown()
 {
+    for (auto* parameter : scaleParameters)
+        if (parameter != nullptr)
+            parameter->removeListener (this);
+
+    scaleChangeRelay.stop();
     cancelPendingUpdate();
     aliveToken->store (false);
     pool.removeAllJobs (true, 4000);

@@ -15,8 +15,10 @@
 #include "processor/GestureModulator.h"
 #include "processor/GlobalSettings.h"
 #include "processor/NoteFeedback.h"
+#include "processor/ParameterChangeRelay.h"
 #include "processor/PatternModel.h"
 #include "processor/PresetManager.h"
+#include "processor/ScaleParameters.h"
 #include "processor/SongEngine.h"
 #include "processor/StandaloneTransport.h"
 
@@ -39,7 +41,7 @@ class KorvaneAudioProcessor : public juce::AudioProcessor,
 {
 public:
     static constexpr int numKitSlots = 5;
-    static constexpr int numScaleParameters = 5;
+    static constexpr int numScaleParameters = Korvane::numScaleParameters;
     static constexpr int numPianoLayers = 5;
     static constexpr double silentFadeSeconds = 0.025;
     static constexpr double defaultTempoBpm = 120.0;
@@ -78,7 +80,7 @@ public:
     juce::StringArray getMidiOutputPortNames() const override;
     juce::MidiBuffer* getMidiOutputPortBuffer (int port) override;
 
-    void parameterValueChanged (int, float) override { triggerAsyncUpdate(); }
+    void parameterValueChanged (int, float) override { scaleChangeRelay.parameterChanged(); }
     void parameterGestureChanged (int, bool) override {}
 
     //==============================================================================
@@ -116,7 +118,7 @@ public:
     bool isBankReady() const noexcept { return bankReady.load(); }
 
 private:
-    void handleAsyncUpdate() override {}
+    void handleAsyncUpdate() override { Korvane::applyHostScale (scaleParameters, model); }
 
     void applyTestSource();
     void pianoLoaderThread();
@@ -166,6 +168,7 @@ private:
     std::atomic<bool> kitLoading[numKitSlots] {};
     std::shared_ptr<std::atomic<bool>> aliveToken { std::make_shared<std::atomic<bool>> (true) };
     juce::AudioProcessorParameter* scaleParameters[numScaleParameters] {};
+    Korvane::ParameterChangeRelay scaleChangeRelay { *this };
     Korvane::NoteEventRing noteEventRing;
     core::osc::OscOutputConfig oscConfig;
     float lastPositionPhase = -1.0e9f;

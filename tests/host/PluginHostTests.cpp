@@ -106,6 +106,64 @@ TEST (PluginHost, SeesNoInputTwoOutputsMidiBothWaysAndNoControllerParameters)
         EXPECT_FALSE (parameter->getName (64).containsIgnoreCase ("MIDI CC")) << parameter->getName (64);
 }
 
+TEST (PluginHost, SeesTheFiveScaleParametersNoneAutomatableBesideTheWrappersBypass)
+{
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    // JUCE's VST3 wrapper appends a bypass parameter of its own, which hosts may automate; the
+    // instrument's parameters are the five before it.
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), 6);
+    ASSERT_EQ (plugin->getBypassParameter(), parameters[5]);
+    EXPECT_EQ (parameters[5]->getName (64), juce::String ("Bypass"));
+    EXPECT_TRUE (parameters[5]->isAutomatable());
+
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_FALSE (parameters[i]->isAutomatable()) << parameters[i]->getName (64);
+        EXPECT_EQ (parameters[i]->getValue(), parameters[i]->getDefaultValue()) << parameters[i]->getName (64);
+    }
+
+    const auto& follow = *parameters[0];
+    EXPECT_EQ (follow.getName (64), juce::String ("gblScaleFollow"));
+    EXPECT_TRUE (follow.isDiscrete());
+    EXPECT_EQ (follow.getNumSteps(), 2);
+    EXPECT_EQ (follow.getText (0.0f, 64), juce::String ("Off"));
+    EXPECT_EQ (follow.getText (1.0f, 64), juce::String ("On"));
+    EXPECT_EQ (follow.getText (follow.getDefaultValue(), 64), juce::String ("Off"));
+
+    struct Expected
+    {
+        const char* name;
+        int maximum, defaultValue;
+    };
+
+    const Expected expected[] = {
+        { "gblScaleRoot", 11, 0 },
+        { "gblScaleType", 16, 1 },
+        { "gblScaleSystem", 74, 0 },
+        { "gblScaleMask", 4096, 0 },
+    };
+
+    // JUCE's wrapper reports integer parameters without a step count, so the host sees a range of
+    // 0..1 whose text is the integer the instrument uses: every whole number is reachable.
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& parameter = *parameters[i + 1];
+        const auto maximum = expected[i].maximum;
+        SCOPED_TRACE (expected[i].name);
+
+        EXPECT_EQ (parameter.getName (64), juce::String (expected[i].name));
+        EXPECT_EQ (parameter.getText (0.0f, 64), juce::String ("0"));
+        EXPECT_EQ (parameter.getText (1.0f, 64), juce::String (maximum));
+        EXPECT_EQ (parameter.getText (parameter.getDefaultValue(), 64), juce::String (expected[i].defaultValue));
+
+        for (const auto value : { 1, maximum / 2 + 1, maximum - 1 })
+            EXPECT_EQ (parameter.getText ((float) value / (float) maximum, 64), juce::String (value));
+    }
+}
+
 TEST (PluginHost, CanBeCreatedAndDestroyedManyTimesInARow)
 {
     for (int i = 0; i < 25; ++i)
