@@ -1,6 +1,7 @@
 #include "processor/GestureLoopStore.h"
 
 #include "engine/TimbreMath.h"
+#include "processor/BlobReader.h"
 
 #include <cmath>
 
@@ -219,4 +220,92 @@ void GestureLoopStore::clear() noexcept
 {
     for (int lane = 0; lane < numLanes; ++lane)
         clearLaneLoops (lane);
+}
+
+void GestureLoopStore::write (juce::OutputStream& out) const
+{
+    const auto isStored = [this] (int lane, int loop)
+    {
+        return laneAt (lane).state.load() == GestureLane::looping && laneAt (lane).loops[loop].hasLoop.load();
+    };
+
+    int count = 0;
+
+    for (int lane = 0; lane < numLanes; ++lane)
+        for (int loop = 0; loop < GestureLane::numLoops; ++loop)
+            if (isStored (lane, loop))
+                ++count;
+
+    out.writeInt (count);
+
+    for (int lane = 0; lane < numLanes; ++lane)
+    {
+        for (int loop = 0; loop < GestureLane::numLoops; ++loop)
+        {
+            if (! isStored (lane, loop))
+                continue;
+
+            const auto& l = laneAt (lane).loops[loop];
+            const auto& table = l.tables[l.activeBuffer.load() & 1];
+            const auto n = juce::jlimit (0, GestureTable::maxPoints, (int) table.count);
+
+            out.writeInt (lane);
+            out.writeInt (loop);
+            out.writeFloat (l.lengthBeats.load());
+            out.writeFloat (laneAt (lane).driftDepth.load());
+            out.writeInt (n);
+
+            for (int i = 0; i < n; ++i)
+                out.writeFloat (table.xs[i]);
+
+            for (int i = 0; i < n; ++i)
+                out.writeFloat (table.ys[i]);
+        }
+    }
+}
+
+bool GestureLoopStore::read (Korvane::BlobReader& in) noexcept
+{
+    static constexpr int minStoredPoints = 2;
+
+    clear();
+
+    const auto count = in.readInt32();
+
+    if (count < 0 || count > maxStoredLoops)
+        return false;
+
+    for (int entry = 0; entry < count; ++entry)
+    {
+        const auto lane = in.readInt32();
+        const auto loop = in.readInt32();
+        const auto lengthBeats = in.readFloat();
+        const auto driftDepth = in.readFloat();
+        const auto n = in.readInt32();
+
+        // A length that is not a positive number would turn every sample of the loop into NaN.
+        if (! isValid (lane, loop) || n < minStoredPoints || n > GestureTable::maxPoints
+            || in.remaining() < 8 * (std::int64_t) n || ! (lengthBeats > 0.0f) || ! std::isfinite (lengthBeats))
+            return false;
+
+        auto& gestureLane = laneAt (lane);
+        auto& l = gestureLane.loops[loop];
+        const auto target = 1 - (l.activeBuffer.load (std::memory_order_acquire) & 1);
+        auto& table = l.tables[target];
+
+        for (int i = 0; i < n; ++i)
+            table.xs[i] = clamp01 (in.readFloat());
+
+        for (int i = 0; i < n; ++i)
+            table.ys[i] = clamp01 (in.readFloat());
+
+        table.count = n;
+        l.lengthBeats.exchange (lengthBeats);
+        l.activeBuffer.exchange (target);
+        l.hasLoop.exchange (true);
+        gestureLane.driftDepth.exchange (clamp01 (driftDepth));
+        gestureLane.state.exchange (GestureLane::looping);
+    }
+
+    return true;
 }

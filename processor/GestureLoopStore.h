@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <memory>
 
+namespace Korvane
+{
+class BlobReader;
+}
+
 /** One looped table of a recorded gesture: xs and ys at 32 points per beat. */
 struct GestureTable
 {
@@ -115,6 +120,22 @@ public:
 
     /** Every lane as after clearLaneLoops. */
     void clear() noexcept;
+
+    /** The most loops a store holds, and so the most a stored stream may announce. */
+    static constexpr int maxStoredLoops = numLanes * GestureLane::numLoops;
+
+    /** Writes the stream of stored loops: the number of loops that play (lanes that are
+        looping, loops that have a table), then for each, lane by lane and loop by loop, its lane,
+        loop, length in beats, the lane's drift depth, the point count and the current table's
+        xs and ys. */
+    void write (juce::OutputStream& out) const;
+
+    /** Clears the store and loads a stream written by write. Each good entry is filled into the
+        idle table and published as finishStrokeLoop publishes; its values are clamped to 0..1.
+        Reading ends with false at an announced count outside 0..104 or at the first entry with
+        a lane or loop out of range, a point count outside 2..2048, fewer bytes left than its
+        points need, or a length that is not a positive number; the entries before it stay. */
+    bool read (Korvane::BlobReader& in) noexcept;
 
     /** A lane for direct reads and writes of its flags (lane clamped to 0..25). */
     GestureLane& getLane (int lane) noexcept;

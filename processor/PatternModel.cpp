@@ -45,11 +45,8 @@ void copySequence (core::ScaleSequencerConfig& target, const core::ScaleSequence
 }
 
 PatternModel::PatternModel()
+    : chordVoice (defaultChordVoice())
 {
-    chordVoice.level = 0.55f;
-    chordVoice.send = 0.4f;
-    chordVoice.sky.lifeRate = 2;
-
     for (int i = 0; i < numColours; ++i)
         colours[i].colour = laneColours[i];
 }
@@ -315,6 +312,15 @@ void PatternModel::setChordVoice (const VoiceParams& voice)
     chordVoice = voice;
     chordVoice.sanitise();
     markDirty (soundChanged);
+}
+
+VoiceParams PatternModel::defaultChordVoice() noexcept
+{
+    VoiceParams voice;
+    voice.level = 0.55f;
+    voice.send = 0.4f;
+    voice.sky.lifeRate = 2;
+    return voice;
 }
 
 void PatternModel::setSharedVoiceMode (int source)

@@ -149,6 +149,8 @@ public:
     void setColourVoiceUnlocked (int colour, const VoiceParams& voice);
     void setSharedVoice (const VoiceParams& voice);
     void setChordVoice (const VoiceParams& voice);
+    /** The chord voice of a fresh document: quieter, a larger send and a faster life. */
+    static VoiceParams defaultChordVoice() noexcept;
     const VoiceParams& getSharedVoice() const noexcept { return sharedVoice; }
     const VoiceParams& getChordVoice() const noexcept { return chordVoice; }
 
@@ -307,6 +309,9 @@ private:
     core::ScaleSequencerConfig scaleSequence;
     ScaleChoice globalScale;
     core::RelaxedAtomic<std::int32_t> tuningIndex { 0 };
+    /** The user tuning text of the last loaded document, stored again when the document is
+        saved, until the tuning library can hold it. */
+    juce::String userTuningText;
     SpinLock spinLock;
     bool hostScaleActive = false;
     core::ScaleSequencerConfig savedScaleSequence;

@@ -1,0 +1,1329 @@
+#include "processor/StateManager.h"
+
+#include "engine/TimbreMath.h"
+#include "processor/BlobReader.h"
+#include "tuning/TuningLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <iterator>
+
+namespace Korvane
+{
+namespace
+{
+constexpr int numColours = PatternModel::numColours;
+constexpr int maxPlaxels = 100000;
+constexpr int plaxelRecordBytes = 24;
+constexpr std::int64_t maxStoredCurvePoints = 1000000;
+constexpr int legacySynthRecordBytes = 4 + 4 * ColourConfig::numLegacySynthValues;
+constexpr int samplerPartABytes = 29;
+constexpr int sharedSlotBytes = 38;
+constexpr int retiredGlobalSoundBytes = 28;
+constexpr int kitSectionBytes = 220;
+constexpr int kitLaneModesBytes = 80;
+constexpr int voiceRecordBytes = 160;
+constexpr int legacyLeadingValues = 12;
+constexpr float retiredGlobalSoundValues[] = { 0.65f, 0.82f, 0.2f, 0.15f, 0.5f, 1.0f };
+constexpr float lingerTableSeconds[] = { 0.0f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f };
+/** Retired source numbers that load as the synth: 2 (a retired synth) and 4 (the kit). */
+constexpr std::int32_t retiredSynthSource = 2;
+constexpr std::int32_t kitSource = 4;
+constexpr int numGestureVoiceSlots = 6;
+/** The sampler slots of the shared sampler record, in the order they are stored. */
+constexpr int sharedSamplerSlotOrder[] = { 0, 1, 2, 3, 5, 4, 6 };
+constexpr int samplerPartASlots[] = { 0, 1, 2, 3, 4, 6 };
+constexpr int samplerSlot5 = 5;
+constexpr int samplerSlot7 = 7;
+
+void logLine (const juce::String& message)
+{
+    juce::Logger::writeToLog ("StateManager: " + message);
+}
+
+float readUnit (BlobReader& in) noexcept
+{
+    return clamp01 (in.readFloat());
+}
+
+float readClamped (BlobReader& in, float low, float high) noexcept
+{
+    return clampNanSafe (in.readFloat(), low, high);
+}
+
+std::int32_t readLimited (BlobReader& in, std::int32_t low, std::int32_t high) noexcept
+{
+    return juce::jlimit (low, high, in.readInt32());
+}
+
+struct LoopLength
+{
+    std::int32_t steps;
+    std::int32_t bars;
+};
+
+/** A loop stored as a length in bars, as steps per bar and bars: a length of up to one bar
+    keeps its sixteenths, whole bars keep 16 steps, anything else becomes that many sixteenths. */
+LoopLength loopFromBars (double lengthBars) noexcept
+{
+    const auto sixteenths = std::max (std::round (lengthBars * 16.0), 1.0);
+    const auto maxBars = (double) PatternModel::maxLoopBars;
+
+    if (sixteenths <= 16.0)
+        return { (std::int32_t) sixteenths, 1 };
+
+    if (std::fmod (sixteenths, 16.0) == 0.0)
+        return { 16, (std::int32_t) std::min (sixteenths / 16.0, maxBars) };
+
+    return { 1, (std::int32_t) std::min (sixteenths, maxBars) };
+}
+
+void writeSamplerSlots (juce::OutputStream& out, const SamplerParams& sampler, const int* slots, size_t numSlots)
+{
+    for (size_t i = 0; i < numSlots; ++i)
+        out.writeFloat (sampler.floatSlots[slots[i]]);
+
+    out.writeInt (sampler.choice);
+    out.writeString (sampler.name);
+}
+
+void readSamplerSlots (BlobReader& in, SamplerParams& sampler, const int* slots, size_t numSlots)
+{
+    for (size_t i = 0; i < numSlots; ++i)
+    {
+        const auto slot = slots[i];
+        sampler.floatSlots[slot] = readClamped (in, SamplerParams::slotLow[slot], SamplerParams::slotHigh[slot]);
+    }
+
+    sampler.choice = readLimited (in, 0, SamplerParams::maxChoice);
+    sampler.name = in.readString();
+}
+
+void writeLevelAndSend (juce::OutputStream& out, float level, float send)
+{
+    out.writeFloat (level);
+    out.writeFloat (send);
+}
+}
+
+//==============================================================================
+void StateManager::writeSkyParameters (juce::OutputStream& out, const SkyParameters& sky)
+{
+    static constexpr int marker = 1;
+    out.writeInt (marker);
+
+    for (auto v : sky.partialLevels)
+        out.writeFloat (v);
+
+    for (auto v : sky.partialDecays)
+        out.writeFloat (v);
+
+    for (auto v : { sky.pull, sky.cut, sky.peak, sky.lifeLength, sky.hold })
+        out.writeFloat (v);
+
+    out.writeInt (sky.lifeRate);
+
+    const auto pairs = juce::jlimit (0, SkyParameters::maxCurvePoints, (int) sky.curvePointCount);
+    out.writeInt (pairs);
+
+    for (int i = 0; i < pairs; ++i)
+    {
+        out.writeFloat (sky.strokeCurve[i]);
+        out.writeFloat (sky.levelCurve[i]);
+    }
+}
+
+void StateManager::writeKitParameters (juce::OutputStream& out, const KitParameters& kit)
+{
+    for (auto v : { kit.attack, kit.decay, kit.level, kit.send })
+        out.writeFloat (v);
+
+    out.writeInt (kit.gatePlaxel ? 1 : 0);
+    out.writeInt (kit.choke ? 1 : 0);
+    out.writeInt (kit.slices);
+    out.writeFloat (kit.sensitivity);
+    out.writeFloat (kit.loopTempo);
+    out.writeInt (kit.stretch ? 1 : 0);
+    out.writeString (kit.folder);
+    out.writeString (kit.file);
+}
+
+void StateManager::writeLegacySynthBlock (juce::OutputStream& out, const VoiceParams& voice)
+{
+    static constexpr int trailingValues = 10;
+
+    for (int i = 0; i < legacyLeadingValues; ++i)
+        out.writeFloat (0.0f);
+
+    writeLevelAndSend (out, voice.level, voice.send);
+
+    for (int i = 0; i < trailingValues; ++i)
+        out.writeFloat (0.0f);
+}
+
+void StateManager::serialize (const PatternModel& model, juce::MemoryBlock& destination)
+{
+    juce::MemoryOutputStream out (destination, false);
+    const auto* lanes = model.colours;
+
+    out.writeInt (blobMagic);
+    out.writeInt (currentVersion);
+
+    for (std::int32_t v : { model.loopStepsPerBar.load(), model.loopBars.load(),
+                            model.timeSigNumerator.load(), model.timeSigDenominator.load() })
+        out.writeInt (v);
+
+    out.writeInt ((int) model.plaxels.size());
+
+    for (const auto& p : model.plaxels)
+    {
+        for (auto v : { p.x, p.width, p.y, p.height })
+            out.writeFloat (v);
+
+        out.writeInt (p.colour);
+        out.writeInt (p.id);
+    }
+
+    for (int k = 0; k < numColours; ++k)
+    {
+        const auto& lane = lanes[k];
+
+        for (std::int32_t v : { lane.noteHigh, lane.noteLow, lane.quantise, (std::int32_t) lane.colour,
+                                lane.curveLoopSteps, lane.curveLoopBars, lane.plaxelLoopSteps, lane.plaxelLoopBars })
+            out.writeInt (v);
+
+        out.writeInt ((int) lane.pitchCurve.size());
+
+        for (auto v : lane.pitchCurve)
+            out.writeFloat (v);
+    }
+
+    out.writeBool (model.curveDrawMode);
+    out.writeInt (model.globalScale.root);
+    out.writeInt (model.globalScale.scaleType);
+
+    // The user's own scale, also while the host drives it.
+    const auto& sequence = model.hostScaleActive ? model.savedScaleSequence : model.scaleSequence;
+    const auto tuningIndex = model.hostScaleActive ? model.savedTuningIndex : (std::int32_t) model.tuningIndex;
+
+    out.writeBool (sequence.enabled);
+    out.writeInt ((int) sequence.segments.size());
+
+    for (const auto& segment : sequence.segments)
+    {
+        for (std::int32_t v : { segment.root, segment.scaleType, segment.bars, segment.pitchClassMask })
+            out.writeInt (v);
+
+        out.writeBool (segment.useDegreeMask);
+        out.writeInt64 ((juce::int64) segment.degreeMask);
+    }
+
+    const auto& modes = model.playModes;
+    out.writeInt (modes.mode);
+    out.writeFloat (modes.jump);
+    out.writeFloat (modes.probability);
+
+    for (int k = 0; k < numColours; ++k)
+    {
+        out.writeInt (lanes[k].voiceSource);
+
+        for (auto v : lanes[k].legacySynth)
+            out.writeFloat (v);
+    }
+
+    for (int k = 0; k < numColours; ++k)
+    {
+        out.writeInt (lanes[k].curveHigh);
+        out.writeInt (lanes[k].curveLow);
+    }
+
+    for (auto colour : sequence.segmentColours)
+        out.writeInt ((int) colour);
+
+    for (int k = 0; k < numColours; ++k)
+        writeSamplerSlots (out, lanes[k].sampler, samplerPartASlots, std::size (samplerPartASlots));
+
+    out.writeInt (-1);
+    for (auto v : retiredGlobalSoundValues)
+        out.writeFloat (v);
+    out.writeString ({});
+
+    out.writeInt (tuningIndex);
+
+    for (int k = 0; k < numColours; ++k)
+        out.writeFloat (lanes[k].sampler.floatSlots[samplerSlot5]);
+
+    out.writeBool (model.voiceLink);
+    out.writeInt (model.sharedVoiceSource);
+    writeSamplerSlots (out, model.sharedSampler, sharedSamplerSlotOrder, std::size (sharedSamplerSlotOrder));
+
+    const auto& chord = model.chordSettings;
+    for (std::int32_t v : { (std::int32_t) chord.triggerMode, (std::int32_t) chord.shape, (std::int32_t) chord.strumRate,
+                            (std::int32_t) chord.strumDirection, chord.octave })
+        out.writeInt (v);
+    out.writeFloat (chord.level);
+    out.writeFloat (chord.sustain);
+    out.writeInt (chord.everyBars);
+
+    out.writeString (model.userTuningText);
+
+    for (int k = 0; k < numColours; ++k)
+        writeLegacySynthBlock (out, lanes[k].voice);
+    writeLegacySynthBlock (out, model.sharedVoice);
+    out.writeInt (model.chordVoiceSource);
+    writeLegacySynthBlock (out, model.chordVoice);
+    out.writeFloat (model.space.size);
+    out.writeFloat (model.space.mix);
+    for (int k = 0; k < numColours; ++k)
+        writeLevelAndSend (out, lanes[k].pianoLevel, lanes[k].pianoSend);
+    writeLevelAndSend (out, model.sharedPianoLevel, model.sharedPianoSend);
+    writeLevelAndSend (out, model.chordPianoLevel, model.chordPianoSend);
+
+    for (int k = 0; k < numColours; ++k)
+        out.writeFloat (lanes[k].sampler.floatSlots[samplerSlot7]);
+    out.writeFloat (model.sharedSampler.floatSlots[samplerSlot7]);
+
+    out.writeFloat (chord.follow);
+    out.writeInt (chord.melodyWindow);
+
+    for (int k = 0; k < numColours; ++k)
+        writeKitParameters (out, lanes[k].kit);
+    writeKitParameters (out, model.sharedKit);
+    for (int k = 0; k < numColours; ++k)
+    {
+        out.writeInt (lanes[k].kitHeightMode);
+        out.writeInt (lanes[k].kitCurveMode);
+        out.writeInt (lanes[k].kitSliceOffset);
+        out.writeInt64 ((juce::int64) lanes[k].kitSliceMask);
+    }
+
+    out.writeInt (chord.strumTicks);
+
+    for (int k = 0; k < numColours; ++k)
+        writeLevelAndSend (out, lanes[k].kit.fold, lanes[k].kit.pump);
+    writeLevelAndSend (out, model.sharedKit.fold, model.sharedKit.pump);
+
+    out.writeFloat (model.space.preDelay);
+    out.writeFloat (model.space.damp);
+
+    model.gestureLoops.write (out);
+
+    for (auto v : { model.delay.time, model.delay.mix, model.delay.feedback, model.delay.age })
+        out.writeFloat (v);
+
+    const SkyParameters* voices[] = { &lanes[0].voice.sky, &lanes[1].voice.sky, &lanes[2].voice.sky, &lanes[3].voice.sky,
+                                      &model.sharedVoice.sky, &model.chordVoice.sky };
+
+    for (const auto* sky : voices)
+        writeSkyParameters (out, *sky);
+
+    for (const auto* sky : voices)
+        out.writeFloat (sky->linger);
+
+    for (const auto* sky : voices)
+        out.writeFloat (sky->touch);
+
+    static constexpr int retiredTouchWords = 4;
+    for (int i = 0; i < retiredTouchWords; ++i)
+        out.writeInt (0);
+
+    out.writeBool (model.chordLinked);
+    out.writeBool (model.kitLink);
+    for (int k = 0; k < numColours; ++k)
+    {
+        out.writeBool (model.playsSynth[k]);
+        out.writeBool (model.playsKit[k]);
+    }
+
+    out.writeBool (model.synthMuted);
+    out.writeBool (model.kitMuted);
+    out.writeBool (model.chordMuted);
+
+    out.writeBool (modes.perColour);
+    for (const auto& mode : modes.colourModes)
+        out.writeByte ((char) mode.load());
+}
+
+//==============================================================================
+void StateManager::readSkyParameters (BlobReader& in, SkyParameters& sky)
+{
+    if (in.remaining() < voiceRecordBytes)
+        return;
+
+    in.readInt32();
+
+    for (auto& v : sky.partialLevels)
+        v = in.readFloat();
+
+    for (auto& v : sky.partialDecays)
+        v = in.readFloat();
+
+    for (auto* v : { &sky.pull, &sky.cut, &sky.peak, &sky.lifeLength, &sky.hold })
+        *v = in.readFloat();
+
+    sky.lifeRate = in.readInt32();
+
+    // The stored count decides how many pairs follow, even beyond the 64 that are kept.
+    const auto pairs = in.readInt32();
+    sky.curvePointCount = juce::jlimit (0, SkyParameters::maxCurvePoints, pairs);
+
+    for (int j = 0; j < pairs && in.remaining() >= 8; ++j)
+    {
+        const auto stroke = in.readFloat();
+        const auto level = in.readFloat();
+
+        if (j < SkyParameters::maxCurvePoints)
+        {
+            sky.strokeCurve[j] = stroke;
+            sky.levelCurve[j] = level;
+        }
+    }
+
+    sanitiseVoiceParameters (sky);
+}
+
+KitParameters StateManager::readKitParameters (BlobReader& in)
+{
+    KitParameters kit;
+    kit.attack = readUnit (in);
+    kit.decay = readUnit (in);
+    kit.level = readUnit (in);
+    kit.send = readUnit (in);
+    kit.gatePlaxel = in.readInt32() != 0;
+    kit.choke = in.readInt32() != 0;
+    kit.slices = readLimited (in, 0, KitParameters::maxSlices);
+    kit.sensitivity = readUnit (in);
+    kit.loopTempo = readClamped (in, 0.0f, KitParameters::maxLoopTempoBpm);
+    kit.stretch = in.readInt32() != 0;
+    kit.folder = in.readString();
+    kit.file = in.readString();
+    return kit;
+}
+
+VoiceParams StateManager::readLegacySynthBlock (BlobReader& in, int version)
+{
+    // The block grew over the versions behind its level and send.
+    const auto trailingValues = version >= 36 ? 10 : version >= 30 ? 6 : version >= 28 ? 4 : version == 27 ? 2 : 0;
+
+    VoiceParams voice;
+    in.skip (4 * legacyLeadingValues);
+    voice.level = readUnit (in);
+    voice.send = readUnit (in);
+    in.skip (4 * trailingValues);
+    return voice;
+}
+
+StateManager::LevelAndSend StateManager::readLegacyVoiceLevels (BlobReader& in, int version)
+{
+    static constexpr int firstVersionWithUnitLevels = 43;
+
+    auto level = readUnit (in);
+
+    // Older levels ran to 2 for full level: their middle maps onto the default 0.8 and the top
+    // onto 1, one float step short of it.
+    if (version < firstVersionWithUnitLevels)
+    {
+        static const auto upperSpan = std::nextafter (0.2f, 0.0f);
+        const auto x = 2.0f * level;
+        level = x <= 1.0f ? 0.8f * x : 0.8f + (x - 1.0f) * upperSpan;
+    }
+
+    return { level, readUnit (in) };
+}
+
+//==============================================================================
+/** One load: the blob's cursor, its version and the document, with the reading steps in the
+    order of the byte stream. */
+class StateManager::Loader
+{
+public:
+    Loader (PatternModel& m, BlobReader& r, int v) noexcept : model (m), in (r), version (v) {}
+
+    void readGlobalLoop()
+    {
+        static constexpr int firstVersionWithStepsAndBars = 12;
+        static constexpr double shortestBars = 0.0625;
+        static constexpr double fallbackBars = 2.0;
+
+        LoopLength loop;
+
+        if (version >= firstVersionWithStepsAndBars)
+        {
+            loop.steps = readLimited (in, 1, PatternModel::maxLoopStepsPerBar);
+            loop.bars = readLimited (in, 1, PatternModel::maxLoopBars);
+        }
+        else
+        {
+            auto lengthBars = in.readDouble();
+
+            if (! (lengthBars >= shortestBars && lengthBars <= (double) PatternModel::maxLoopBars))
+                lengthBars = fallbackBars;
+
+            loop = loopFromBars (lengthBars);
+        }
+
+        // The stored time signature is not restored: loaded documents play in 4/4.
+        in.skip (8);
+        model.setLoopLength (loop.steps, loop.bars);
+        model.resetTimeSignature();
+    }
+
+    bool readPlaxels()
+    {
+        if (in.remaining() < 4)
+        {
+            logLine ("Truncated data (not enough for plaxel count)");
+            return false;
+        }
+
+        const auto count = in.readInt32();
+
+        if (count < 0 || count > maxPlaxels)
+        {
+            logLine ("Invalid number of plaxels: " + juce::String (count));
+            return false;
+        }
+
+        for (int colour = 0; colour < numColours; ++colour)
+            model.removePlaxelsOfColourUnlocked (colour);
+
+        int loaded = 0;
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (in.remaining() < plaxelRecordBytes)
+            {
+                logLine ("Truncated data while reading plaxels (loaded " + juce::String (loaded) + " of " + juce::String (count) + ")");
+                break;
+            }
+
+            const auto x = in.readFloat();
+            const auto width = in.readFloat();
+            const auto y = in.readFloat();
+            const auto height = in.readFloat();
+            const auto colour = in.readInt32();
+            in.readInt32(); // stored ids are replaced by fresh ones
+
+            if (std::isnan (x) || std::isnan (width) || std::isnan (y) || std::isnan (height))
+                logLine ("Invalid plaxel coordinates (NaN) at index " + juce::String (i));
+            else if (! std::isfinite (x) || ! std::isfinite (width) || ! std::isfinite (y) || ! std::isfinite (height))
+                logLine ("Invalid plaxel coordinates (Inf) at index " + juce::String (i));
+            else
+            {
+                model.addPlaxelUnlocked (x, y, width, height, colour);
+                ++loaded;
+            }
+        }
+
+        return true;
+    }
+
+    void readLanes()
+    {
+        const int headerBytes = version <= 5 ? 24 : (version == 13 ? 36 : 32);
+
+        for (int k = 0; k < numColours; ++k)
+        {
+            // A lane cut short keeps, with the lanes after it, what it held before the load.
+            if (in.remaining() < headerBytes)
+            {
+                logLine ("Truncated data (not enough for color config " + juce::String (k) + ")");
+                return;
+            }
+
+            ColourConfig lane;
+
+            if (version <= 13)
+                in.readInt32();
+
+            lane.noteHigh = in.readInt32();
+            lane.noteLow = in.readInt32();
+            lane.quantise = in.readInt32();
+            lane.colour = in.readUInt32();
+            readLaneLoops (lane);
+
+            if (in.remaining() < 4)
+            {
+                logLine ("Truncated data (not enough for waveform size)");
+                return;
+            }
+
+            readPitchCurve (lane);
+
+            lane.noteHigh = juce::jlimit (0, ColourConfig::maxNote, lane.noteHigh);
+            lane.noteLow = juce::jlimit (0, ColourConfig::maxNote, lane.noteLow);
+
+            if (lane.quantise < 0 || lane.quantise > ColourConfig::maxQuantise)
+                lane.quantise = 1;
+
+            model.setColourConfigUnlocked (k, lane);
+        }
+    }
+
+    void readScale()
+    {
+        if (in.remaining() >= 1)
+            in.readByte(); // the draw mode is not restored
+
+        if (version >= 4 && in.remaining() >= 8)
+        {
+            ScaleChoice scale;
+            scale.root = readLimited (in, 0, scaleLimits::maxRoot);
+            scale.scaleType = readLimited (in, 0, scaleLimits::maxScaleType);
+            model.setGlobalScale (scale);
+        }
+
+        if (version >= 5 && in.remaining() >= 5)
+            readScaleSequence();
+
+        // A loaded sequence always plays; before pitch-class masks existed a switched-off one
+        // meant the global scale.
+        auto& sequence = model.scaleSequence;
+
+        if (! sequence.enabled)
+        {
+            if (version < 17)
+            {
+                ScaleSegment segment;
+                segment.root = model.globalScale.root;
+                segment.scaleType = model.globalScale.scaleType;
+                sequence.segments.assign (1, segment);
+            }
+
+            sequence.enabled = true;
+            model.markDirty (PatternModel::scaleSequenceChanged);
+        }
+
+        if (version >= 7 && in.remaining() >= 12)
+        {
+            auto& modes = model.playModes;
+            modes.mode = PlayModeSettings::limitMode (in.readInt32());
+            modes.jump = readUnit (in);
+            modes.probability = readUnit (in);
+            model.markDirty (PatternModel::playModesChanged);
+        }
+    }
+
+    void readRetiredBlocks()
+    {
+        if (version >= 8)
+        {
+            for (int k = 0; k < numColours; ++k)
+            {
+                if (in.remaining() < legacySynthRecordBytes)
+                {
+                    logLine ("Truncated data (not enough for synthesis params for channel " + juce::String (k) + "), using defaults");
+                    break;
+                }
+
+                editLane (k, [this] (ColourConfig& lane)
+                {
+                    lane.voiceSource = readLimited (in, 0, ColourConfig::pianoSource);
+
+                    for (int i = 0; i < ColourConfig::numLegacySynthValues; ++i)
+                        lane.legacySynth[i] = readClamped (in, ColourConfig::legacySynthLow[i], ColourConfig::legacySynthHigh[i]);
+                });
+            }
+        }
+        else
+        {
+            for (int k = 0; k < numColours; ++k)
+                editLane (k, [] (ColourConfig& lane)
+                {
+                    lane.voiceSource = 0;
+                    std::copy (std::begin (ColourConfig::legacySynthDefaults), std::end (ColourConfig::legacySynthDefaults),
+                               std::begin (lane.legacySynth));
+                });
+        }
+
+        readCurveRanges();
+
+        if (version >= 10 && in.remaining() >= 4 * core::ScaleSequencerConfig::numSegmentColours)
+        {
+            for (auto& colour : model.scaleSequence.segmentColours)
+                colour = in.readUInt32();
+
+            model.markDirty (PatternModel::scaleSequenceChanged);
+        }
+
+        readSamplers();
+
+        if (version >= 15)
+        {
+            if (in.remaining() < retiredGlobalSoundBytes)
+            {
+                logLine ("Truncated data at the retired GlobalSoundConfig bytes");
+            }
+            else
+            {
+                in.skip (retiredGlobalSoundBytes);
+
+                if (version >= 16 && in.remaining() >= 1)
+                    in.readString();
+            }
+        }
+
+        if (version >= 18 && in.remaining() >= 4)
+            model.setTuningIndex (in.readInt32());
+
+        if (version >= 20 && in.remaining() >= 4 * numColours)
+            for (int k = 0; k < numColours; ++k)
+                editLane (k, [this] (ColourConfig& lane) { lane.sampler.floatSlots[samplerSlot5] = readUnit (in); });
+    }
+
+    void readSharedSlotAndChord()
+    {
+        model.setVoiceLink (false);
+        model.setSharedVoiceMode (PatternModel::synthSource);
+        model.setSharedSamplerParams ({});
+
+        if (version >= 21 && in.remaining() >= sharedSlotBytes)
+        {
+            const auto link = in.readBool();
+            const auto source = in.readInt32();
+            SamplerParams shared;
+            readSamplerSlots (in, shared, sharedSamplerSlotOrder, std::size (sharedSamplerSlotOrder));
+            model.setSharedSamplerParams (shared);
+            model.setSharedVoiceMode (source == retiredSynthSource || source == PatternModel::pianoSource ? source
+                                                                                                         : PatternModel::synthSource);
+            model.setVoiceLink (link);
+        }
+
+        core::ChordSettings chord;
+
+        if (version >= 22 && in.remaining() >= 24)
+        {
+            chord.triggerMode = (std::uint8_t) readLimited (in, 0, 2);
+            chord.shape = (std::uint8_t) readLimited (in, 0, 7);
+            chord.strumRate = (std::uint8_t) readLimited (in, 0, 7);
+            chord.strumDirection = (std::uint8_t) readLimited (in, 0, 3);
+            chord.octave = readLimited (in, -1, 2);
+            chord.level = readUnit (in);
+
+            if (version >= 23 && in.remaining() >= 4)
+                chord.sustain = readUnit (in);
+
+            if (version >= 24 && in.remaining() >= 4)
+            {
+                const auto everyBars = in.readInt32();
+                chord.everyBars = everyBars > 0 ? std::min (everyBars, 8) : 1;
+            }
+        }
+
+        model.chordSettings = chord;
+        model.markDirty (PatternModel::scaleSequenceChanged);
+
+        juce::String tuningText;
+
+        if (version >= 25 && in.remaining() >= 4)
+            tuningText = in.readString();
+
+        model.userTuningText = tuningText;
+        model.setTuningIndex (TuningLibrary::instance().registerFromXmlText (tuningText, model.tuningIndex));
+    }
+
+    void readVoiceLevels()
+    {
+        const ColourConfig freshLane;
+
+        for (int k = 0; k < numColours; ++k)
+        {
+            model.setColourVoiceUnlocked (k, {});
+            model.colours[k].pianoLevel = freshLane.pianoLevel;
+            model.colours[k].pianoSend = freshLane.pianoSend;
+        }
+
+        model.setSharedVoice ({});
+        model.setChordVoice (PatternModel::defaultChordVoice());
+        model.setSpace ({});
+        model.setDelay ({});
+        model.setSharedAuxLevels (freshLane.pianoLevel, freshLane.pianoSend);
+        model.setChordAuxLevels (freshLane.pianoLevel, freshLane.pianoSend);
+
+        const auto neededBytes = version >= 36 ? 636 : version >= 30 ? 540 : version >= 28 ? 492 : version == 27 ? 444 : 396;
+
+        if (version < 26 || in.remaining() < neededBytes)
+        {
+            const auto source = model.voiceLink ? model.sharedVoiceSource : model.colours[0].voiceSource;
+            model.setChordVoiceMode (source == retiredSynthSource || source == PatternModel::pianoSource ? PatternModel::pianoSource
+                                                                                                       : PatternModel::synthSource);
+            return;
+        }
+
+        for (int k = 0; k < numColours; ++k)
+            model.setColourVoiceUnlocked (k, readLegacySynthBlock (in, version));
+
+        model.setSharedVoice (readLegacySynthBlock (in, version));
+        model.setChordVoiceMode (in.readInt32());
+        model.setChordVoice (readLegacySynthBlock (in, version));
+
+        auto space = model.space;
+        space.size = readUnit (in);
+        space.mix = readUnit (in);
+        model.setSpace (space);
+
+        for (int k = 0; k < numColours; ++k)
+        {
+            const auto piano = readLegacyVoiceLevels (in, version);
+            model.colours[k].pianoLevel = piano.level;
+            model.colours[k].pianoSend = piano.send;
+        }
+
+        const auto shared = readLegacyVoiceLevels (in, version);
+        model.setSharedAuxLevels (shared.level, shared.send);
+        const auto chord = readLegacyVoiceLevels (in, version);
+        model.setChordAuxLevels (chord.level, chord.send);
+
+        if (version >= 27 && in.remaining() >= 4 * (numColours + 1))
+        {
+            for (int k = 0; k < numColours; ++k)
+                editLane (k, [this] (ColourConfig& lane) { lane.sampler.floatSlots[samplerSlot7] = readUnit (in); });
+
+            auto sampler = model.sharedSampler;
+            sampler.floatSlots[samplerSlot7] = readUnit (in);
+            model.setSharedSamplerParams (sampler);
+        }
+
+        if (version >= 29 && in.remaining() >= 8)
+        {
+            auto& settings = model.chordSettings;
+            settings.follow = readUnit (in);
+            const auto window = in.readInt32();
+            settings.melodyWindow = window > 1 ? std::min (window, 16) : 2;
+            model.markDirty (PatternModel::scaleSequenceChanged);
+        }
+    }
+
+    void readKits()
+    {
+        for (int k = 0; k < numColours; ++k)
+            editLane (k, [] (ColourConfig& lane)
+            {
+                lane.kit = {};
+                lane.kitHeightMode = 0;
+                lane.kitCurveMode = 0;
+                lane.kitSliceOffset = 0;
+                lane.kitSliceMask = 0;
+            });
+
+        model.setSharedKit ({});
+
+        if (version >= 31 && in.remaining() >= kitSectionBytes)
+        {
+            for (int k = 0; k < numColours; ++k)
+                editLane (k, [this] (ColourConfig& lane) { lane.kit = readKitParameters (in); });
+
+            model.setSharedKit (readKitParameters (in));
+
+            if (in.remaining() >= kitLaneModesBytes)
+                for (int k = 0; k < numColours; ++k)
+                    editLane (k, [this] (ColourConfig& lane)
+                    {
+                        lane.kitHeightMode = in.readInt32() == 1 ? 1 : 0;
+                        lane.kitCurveMode = in.readInt32() == 1 ? 1 : 0;
+                        lane.kitSliceOffset = readLimited (in, 0, ColourConfig::maxNote);
+                        lane.kitSliceMask = (std::uint64_t) in.readInt64();
+                    });
+        }
+
+        if (version >= 32 && in.remaining() >= 4)
+        {
+            model.chordSettings.strumTicks = readLimited (in, -1, 24);
+            model.markDirty (PatternModel::scaleSequenceChanged);
+        }
+
+        if (version >= 33 && in.remaining() >= 8 * (numColours + 1))
+        {
+            for (int k = 0; k < numColours; ++k)
+                editLane (k, [this] (ColourConfig& lane) { readFoldAndPump (lane.kit); });
+
+            auto kit = model.sharedKit;
+            readFoldAndPump (kit);
+            model.setSharedKit (kit);
+        }
+
+        if (version >= 34 && in.remaining() >= 8)
+        {
+            auto space = model.space;
+            space.preDelay = readUnit (in);
+            space.damp = readUnit (in);
+            model.setSpace (space);
+        }
+    }
+
+    void readGestureLoops()
+    {
+        auto& store = model.gestureLoops;
+
+        // A stream that stops early leaves the loops before the fault; reading goes on from there.
+        if (version >= 35 && in.remaining() >= 4)
+            store.read (in);
+        else
+            store.clear();
+
+        // Only the FILTER dots (from version 39), the faders and the two pads are recorded.
+        for (int slot = 0; slot < numGestureVoiceSlots; ++slot)
+        {
+            store.clearLaneLoops (4 * slot);
+            store.clearLaneLoops (4 * slot + 2);
+
+            if (version < 39)
+                store.clearLaneLoops (GestureLoopStore::filterLane (slot));
+        }
+    }
+
+    void readDelayAndVoices()
+    {
+        if (version >= 36 && in.remaining() >= 16)
+        {
+            DelaySettings delay;
+            delay.time = readUnit (in);
+            delay.mix = readUnit (in);
+            delay.feedback = readUnit (in);
+            delay.age = readUnit (in);
+            model.setDelay (delay);
+        }
+
+        if (version >= 37)
+            editEachVoice ([this] (SkyParameters& sky) { readSkyParameters (in, sky); });
+
+        if (version >= 40 && in.remaining() >= 4 * numVoices)
+        {
+            if (version == 40)
+                editEachVoice ([this] (SkyParameters& sky)
+                {
+                    sky.linger = lingerTableSeconds[readLimited (in, 0, (std::int32_t) std::size (lingerTableSeconds) - 1)];
+                });
+            else
+                editEachVoice ([this] (SkyParameters& sky) { sky.linger = in.readFloat(); });
+        }
+
+        static constexpr int retiredTouchBytes = 16;
+
+        if (version >= 42 && in.remaining() >= 4 * numVoices + retiredTouchBytes)
+        {
+            editEachVoice ([this] (SkyParameters& sky) { sky.touch = in.readFloat(); });
+            in.skip (retiredTouchBytes);
+        }
+        else
+        {
+            editEachVoice ([] (SkyParameters& sky) { sky.touch = 0.0f; });
+        }
+    }
+
+    void readLinksMutesAndModes()
+    {
+        model.clearChordLink();
+
+        // The chord link is not kept: a linked chord gets a copy of the shared voice instead.
+        if (version >= 44 && in.remaining() >= 1 && in.readBool()
+            && model.voiceLink && model.sharedVoiceSource != kitSource)
+        {
+            model.setChordVoiceMode (model.sharedVoiceSource == PatternModel::pianoSource ? PatternModel::pianoSource
+                                                                                          : PatternModel::synthSource);
+            model.setChordVoice (model.sharedVoice);
+            model.setChordAuxLevels (model.sharedPianoLevel, model.sharedPianoSend);
+        }
+
+        if (version >= 45 && in.remaining() >= 1 + 2 * numColours)
+        {
+            model.setKitLink (in.readBool());
+
+            for (int k = 0; k < numColours; ++k)
+            {
+                model.playsSynth[k] = in.readBool();
+                model.playsKit[k] = in.readBool();
+            }
+
+            model.markDirty (PatternModel::soundChanged);
+        }
+        else
+        {
+            derivePlaysChips();
+        }
+
+        if (model.sharedVoiceSource == kitSource)
+            model.setSharedVoiceMode (PatternModel::synthSource);
+
+        model.setMutes (false, false);
+        model.setChordMuted (false);
+
+        if (version >= 46 && in.remaining() >= 2)
+        {
+            const auto synth = in.readBool();
+            const auto kit = in.readBool();
+            model.setMutes (synth, kit);
+
+            if (in.remaining() >= 1)
+                model.setChordMuted (in.readBool());
+        }
+
+        auto& modes = model.playModes;
+        modes.perColour = false;
+
+        for (auto& mode : modes.colourModes)
+            mode = modes.mode.load();
+
+        if (version >= 47 && in.remaining() >= 1 + numColours)
+        {
+            modes.perColour = in.readBool();
+
+            for (auto& mode : modes.colourModes)
+                mode = PlayModeSettings::limitMode ((std::int8_t) in.readByte());
+        }
+
+        model.markDirty (PatternModel::playModesChanged);
+    }
+
+    void cleanUpSources()
+    {
+        for (int k = 0; k < numColours; ++k)
+        {
+            const auto source = model.colours[k].voiceSource.load();
+
+            if (source == kitSource || source == retiredSynthSource)
+                editLane (k, [] (ColourConfig& lane) { lane.voiceSource = PatternModel::synthSource; });
+        }
+
+        // Before version 38 the piano ignored the voice's life, so piano voices start from the
+        // plain life the piano has always had.
+        if (version < 38)
+        {
+            for (int k = 0; k < numColours; ++k)
+            {
+                if (model.colours[k].voiceSource == PatternModel::pianoSource)
+                {
+                    auto voice = model.colours[k].voice;
+                    voice.sky.resetLife();
+                    model.setColourVoiceUnlocked (k, voice);
+                }
+            }
+
+            if (model.sharedVoiceSource == PatternModel::pianoSource)
+            {
+                auto voice = model.sharedVoice;
+                voice.sky.resetLife();
+                model.setSharedVoice (voice);
+            }
+
+            if (model.chordVoiceSource == PatternModel::pianoSource)
+            {
+                auto voice = model.chordVoice;
+                voice.sky.resetLife();
+                model.setChordVoice (voice);
+            }
+        }
+
+        if (model.sharedVoiceSource == retiredSynthSource)
+            model.setSharedVoiceMode (PatternModel::synthSource);
+    }
+
+private:
+    static constexpr int numVoices = numColours + 2;
+
+    /** Replaces a lane with an edited copy through the unlocked setter (the caller holds the lock). */
+    template <typename Edit>
+    void editLane (int colour, Edit&& edit)
+    {
+        auto lane = model.colours[colour];
+        edit (lane);
+        model.setColourConfigUnlocked (colour, lane);
+    }
+
+    /** Edits the six voices in their stored order (colours 0..3, shared, chord) and stores each. */
+    template <typename Edit>
+    void editEachVoice (Edit&& edit)
+    {
+        for (int k = 0; k < numColours; ++k)
+        {
+            auto voice = model.colours[k].voice;
+            edit (voice.sky);
+            model.setColourVoiceUnlocked (k, voice);
+        }
+
+        auto shared = model.sharedVoice;
+        edit (shared.sky);
+        model.setSharedVoice (shared);
+
+        auto chord = model.chordVoice;
+        edit (chord.sky);
+        model.setChordVoice (chord);
+    }
+
+    void readLaneLoops (ColourConfig& lane)
+    {
+        const auto steps = ColourConfig::maxLoopStepsPerBar;
+        const auto bars = ColourConfig::maxLoopBars;
+
+        if (version >= 13)
+        {
+            lane.curveLoopSteps = readLimited (in, 0, steps);
+            lane.curveLoopBars = readLimited (in, 0, bars);
+            lane.plaxelLoopSteps = readLimited (in, 0, steps);
+            lane.plaxelLoopBars = readLimited (in, 0, bars);
+            return;
+        }
+
+        // Older curve loops were whole bars only.
+        lane.curveLoopBars = readLimited (in, 0, bars);
+        lane.curveLoopSteps = lane.curveLoopBars > 0 ? steps : 0;
+
+        if (version == 12)
+        {
+            lane.plaxelLoopSteps = readLimited (in, 0, steps);
+            lane.plaxelLoopBars = readLimited (in, 0, bars);
+        }
+        else if (version >= 6)
+        {
+            // Not a number or infinite counts as unset, like a length of 0.
+            const auto lengthBars = in.readDouble();
+
+            if (lengthBars > 0.0 && std::isfinite (lengthBars))
+            {
+                const auto loop = loopFromBars (lengthBars);
+                lane.plaxelLoopSteps = loop.steps;
+                lane.plaxelLoopBars = loop.bars;
+            }
+        }
+    }
+
+    void readPitchCurve (ColourConfig& lane)
+    {
+        auto points = (std::int64_t) in.readInt32();
+
+        if (points < 0 || points > maxStoredCurvePoints)
+        {
+            logLine ("Invalid waveform size: " + juce::String (points));
+            points = 0;
+        }
+
+        if (in.remaining() < 4 * points)
+        {
+            logLine ("Truncated data (not enough for waveform data)");
+            points = in.remaining() / 4;
+        }
+
+        // The default lane's curve is all zeros, so points beyond the stored ones stay 0.
+        const auto kept = std::min (points, (std::int64_t) lane.pitchCurve.size());
+
+        for (std::int64_t i = 0; i < kept; ++i)
+        {
+            const auto value = in.readFloat();
+            lane.pitchCurve[(size_t) i] = std::isfinite (value) ? value : 0.0f;
+        }
+
+        in.skip (4 * (points - kept));
+    }
+
+    void readScaleSequence()
+    {
+        core::ScaleSequencerConfig config;
+        config.enabled = in.readBool();
+        auto count = in.readInt32();
+
+        if (count < 0 || count > core::ScaleSequencerConfig::maxSegments)
+        {
+            logLine ("Invalid scale sequencer segment count: " + juce::String (count));
+            count = juce::jlimit (0, core::ScaleSequencerConfig::maxSegments, count);
+        }
+
+        const int recordBytes = version < 17 ? 12 : (version <= 18 ? 16 : 25);
+        config.segments.clear();
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (in.remaining() < recordBytes)
+            {
+                logLine ("Truncated data while reading scale sequencer segments");
+                break;
+            }
+
+            ScaleSegment segment;
+            segment.root = readLimited (in, 0, scaleLimits::maxRoot);
+            segment.scaleType = readLimited (in, 0, scaleLimits::maxScaleType);
+            segment.bars = readLimited (in, 1, ScaleSegment::maxBars);
+
+            if (version >= 17)
+                segment.pitchClassMask = scaleLimits::limitPitchClassMask (in.readInt32());
+
+            if (version >= 19)
+            {
+                segment.useDegreeMask = in.readBool();
+                segment.degreeMask = (std::uint64_t) in.readInt64();
+            }
+
+            config.segments.push_back (segment);
+        }
+
+        if (config.segments.empty())
+            config.segments.emplace_back();
+
+        model.scaleSequence = config;
+        model.markDirty (PatternModel::scaleSequenceChanged);
+    }
+
+    void readCurveRanges()
+    {
+        if (version < 9)
+        {
+            for (int k = 0; k < numColours; ++k)
+                editLane (k, [] (ColourConfig& lane)
+                {
+                    lane.curveHigh = lane.noteHigh;
+                    lane.curveLow = lane.noteLow;
+                });
+
+            return;
+        }
+
+        for (int k = 0; k < numColours; ++k)
+        {
+            if (in.remaining() < 8)
+            {
+                logLine ("Truncated data (not enough for pitch range for channel " + juce::String (k) + "), using defaults");
+                break;
+            }
+
+            editLane (k, [this] (ColourConfig& lane)
+            {
+                lane.curveHigh = readLimited (in, 0, ColourConfig::maxNote);
+                lane.curveLow = readLimited (in, 0, ColourConfig::maxNote);
+            });
+        }
+    }
+
+    void readSamplers()
+    {
+        if (version < 11)
+        {
+            for (int k = 0; k < numColours; ++k)
+                editLane (k, [] (ColourConfig& lane) { lane.sampler = {}; });
+
+            return;
+        }
+
+        for (int k = 0; k < numColours; ++k)
+        {
+            if (in.remaining() < samplerPartABytes)
+            {
+                logLine ("Truncated data (not enough for sampler params for channel " + juce::String (k) + "), using defaults");
+                break;
+            }
+
+            editLane (k, [this] (ColourConfig& lane)
+            {
+                readSamplerSlots (in, lane.sampler, samplerPartASlots, std::size (samplerPartASlots));
+            });
+        }
+    }
+
+    void readFoldAndPump (KitParameters& kit)
+    {
+        kit.fold = readUnit (in);
+        kit.pump = readUnit (in);
+    }
+
+    /** Blobs from before the PLAYS chips: lanes in kit mode played only their kit, the others
+        only their synth, and a lane whose kit has no loop may as well play it. */
+    void derivePlaysChips()
+    {
+        bool inKitMode[numColours];
+        bool anyInKitMode = false;
+
+        for (int k = 0; k < numColours; ++k)
+        {
+            const auto source = model.voiceLink ? model.sharedVoiceSource.load() : model.colours[k].voiceSource.load();
+            inKitMode[k] = source == kitSource;
+            anyInKitMode = anyInKitMode || inKitMode[k];
+        }
+
+        model.setKitLink (model.voiceLink || ! anyInKitMode);
+
+        if (model.voiceLink && anyInKitMode)
+            model.clearChordLink();
+
+        for (int k = 0; k < numColours; ++k)
+        {
+            const auto& kit = model.kitLink ? model.sharedKit : model.colours[k].kit;
+            model.playsSynth[k] = ! inKitMode[k];
+            model.playsKit[k] = inKitMode[k] || (kit.folder.isEmpty() && kit.file.isEmpty());
+        }
+
+        model.markDirty (PatternModel::soundChanged);
+    }
+
+    PatternModel& model;
+    BlobReader& in;
+    const int version;
+};
+
+//==============================================================================
+bool StateManager::deserialize (PatternModel& model, const char* data, int size)
+{
+    try
+    {
+        static constexpr int headerBytes = 8;
+        static constexpr int globalSettingsBytes = 16;
+
+        if (data == nullptr || size < headerBytes)
+        {
+            logLine ("Invalid input data (null or too small)");
+            return false;
+        }
+
+        BlobReader in (data, size);
+        const auto magic = in.readInt32();
+
+        if (magic != blobMagic)
+        {
+            logLine ("Invalid magic number (expected 0x" + juce::String::toHexString ((std::uint32_t) blobMagic)
+                     + ", got 0x" + juce::String::toHexString ((std::uint32_t) magic) + ")");
+            return false;
+        }
+
+        const auto version = in.readInt32();
+
+        if (version < oldestVersion || version > currentVersion)
+        {
+            logLine ("Unsupported version " + juce::String (version) + " (expected " + juce::String (oldestVersion)
+                     + "-" + juce::String (currentVersion) + ")");
+            return false;
+        }
+
+        if (in.remaining() < globalSettingsBytes)
+        {
+            logLine ("Truncated data (not enough for global settings)");
+            return false;
+        }
+
+        Loader loader (model, in, version);
+        loader.readGlobalLoop();
+
+        if (! loader.readPlaxels())
+            return false;
+
+        loader.readLanes();
+        loader.readScale();
+        loader.readRetiredBlocks();
+        loader.readSharedSlotAndChord();
+        loader.readVoiceLevels();
+        loader.readKits();
+        loader.readGestureLoops();
+        loader.readDelayAndVoices();
+        loader.readLinksMutesAndModes();
+        loader.cleanUpSources();
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        logLine ("Exception during deserialization: " + juce::String (e.what()));
+    }
+    catch (...)
+    {
+        logLine ("Unknown exception during deserialization");
+    }
+
+    return false;
+}
+}
