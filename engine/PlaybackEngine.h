@@ -203,6 +203,8 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     /** Quarter notes since the song's zero point at the start of the current block. */
     double getSongPosition() const noexcept { return blockStartSongPosition; }
+    /** Quarter notes since the song's zero point after the current block's advance. */
+    double getSongPositionAfterBlock() const noexcept { return songPosition; }
 
     /** Filled by the processor at construction and never changed; each may be null. */
     NoteFeedback* feedback = nullptr;

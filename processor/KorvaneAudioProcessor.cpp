@@ -392,7 +392,7 @@ void KorvaneAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int 
 
     renderPianoLayers (buffer, numSamples);
     kitPlayer.renderBlock (buffer, numSamples, synth);
-    gestureModulator.processBlock (engine.getSongPosition(), static_cast<float> (numSamples / juce::jmax (sampleRate, 1.0)),
+    gestureModulator.processBlock (engine.getSongPositionAfterBlock(), static_cast<float> (numSamples / juce::jmax (sampleRate, 1.0)),
                                    model.isVoiceLinked(), model.isChordLinked());
     synth.renderBlock (buffer, numSamples);
     previewPlayer.render (buffer, numSamples);

@@ -378,3 +378,27 @@ TEST (GestureModulatorProcessor, TheBlockDrivesTheSynthAndStopsOnceSilentModeHas
     processor.processBlock (block.audio, block.midi);
     EXPECT_EQ (synth.getChannelParamsInUse (0).send, 0.2f);
 }
+
+TEST (GestureModulatorProcessor, LoopsAreSampledAtTheSongPositionAfterTheBlocksAdvance)
+{
+    // 65536 Hz, 512 samples and 120 BPM: every block moves the song on by exactly 1/64 beat.
+    KorvaneAudioProcessor processor;
+    plaxels::test::FakePlayHead host;
+    processor.setPlayHead (&host);
+    plaxels::test::prepare (processor, 65536.0, blockSize);
+
+    // Over the first beat of this loop the send equals the position in beats.
+    installLoop (processor.getModel().getGestureLoops(), GestureLoopStore::faderLane (VoiceSlot::shared), 0, 2.0f,
+                 { 0.0f, 0.0f }, { 0.0f, 1.0f });
+
+    plaxels::test::TestBlock block (blockSize);
+
+    for (int b = 0; b < 3; ++b)
+    {
+        host.set (true, 120.0, b / 64.0);
+        processor.processBlock (block.audio, block.midi);
+        EXPECT_EQ (processor.getSynth().getChannelParamsInUse (0).send, (float) (b + 1) / 64.0f) << b;
+    }
+
+    processor.setPlayHead (nullptr);
+}
