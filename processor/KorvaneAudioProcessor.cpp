@@ -27,6 +27,13 @@ bool forceMidiPortsSwitch()
     return on;
 }
 
+/** The diagnostic song description, read once per process. */
+const juce::String& testSongSwitch()
+{
+    static const juce::String value = core::environmentValue ("HX_PLAXELS_TEST_SONG");
+    return value;
+}
+
 double effectiveTempo (const juce::AudioPlayHead::PositionInfo& info) noexcept
 {
     const auto bpm = info.getBpm();
@@ -73,6 +80,8 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
     // From here on a failure must not leave the loader thread joinable behind the members.
     try
     {
+        installPresetHooks();
+
         songEngine.landingCallback = [this] (const juce::String& name, double beat) { loadPresetForSong (name, beat); };
         songEngine.startCallback = [this]
         {
@@ -242,7 +251,7 @@ void KorvaneAudioProcessor::loadPresetForSong (const juce::String& name, double 
         presetManager.loadByName (name);
     }
 
-    if (core::environmentValue ("HX_PLAXELS_TEST_SONG").isNotEmpty())
+    if (testSongSwitch().isNotEmpty())
         std::cout << "song: " << name << " line " << landingBeat << " landed at beat " << lastBlockEndPpq.load() << std::endl;
 
     if (! std::isnan (landingBeat))
@@ -296,6 +305,9 @@ void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (preparedBlockSize < 1)
         return;
+
+    if (isNonRealtime())
+        songEngine.startFromDescription (testSongSwitch());
 
     const auto hostInfo = readHostPosition();
 
@@ -534,13 +546,6 @@ juce::AudioProcessorEditor* KorvaneAudioProcessor::createEditor()
 {
     return new KorvaneAudioProcessorEditor (*this);
 }
-
-void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    destData.reset();
-}
-
-void KorvaneAudioProcessor::setStateInformation (const void*, int) {}
 
 bool KorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -21,6 +21,7 @@
 #include "processor/ScaleParameters.h"
 #include "processor/SongEngine.h"
 #include "processor/StandaloneTransport.h"
+#include "processor/StateRestoreQueue.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -93,6 +94,13 @@ public:
     /** Message thread: publishes the document's voices, links, mutes and effects to the synth. */
     void pushSynthParameters();
 
+    /** The document as a preset element; the preset manager's capture hook. */
+    std::unique_ptr<juce::XmlElement> capturePresetXml() const;
+
+    /** Message thread: restores the document from a preset element. An element without data
+        changes nothing. */
+    void applyPresetXml (const juce::XmlElement& element);
+
     Korvane::PatternModel& getModel() noexcept { return model; }
     Korvane::PlaybackEngine& getEngine() noexcept { return engine; }
     core::PresetManager& getPresetManager() noexcept { return presetManager; }
@@ -125,6 +133,9 @@ private:
     void loadOscConfig();
     void seedMidiRouting();
     void loadPresetForSong (const juce::String& name, double landingBeat);
+    void installPresetHooks();
+    void restoreState (const void* data, int sizeInBytes);
+    bool restoreModel (const char* blob, int size);
     void shutDown();
 
     juce::AudioPlayHead::PositionInfo readHostPosition() const noexcept;
@@ -184,6 +195,9 @@ private:
     // A host may send blocks longer than it promised; they are run in pieces of this size.
     int preparedBlockSize = 0;
     juce::MidiBuffer pieceMidi;
+
+    // Last, so that no waiting restore outlives the members it restores.
+    Korvane::StateRestoreQueue stateRestoreQueue { [this] (const void* data, int size) { restoreState (data, size); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneAudioProcessor)
 };

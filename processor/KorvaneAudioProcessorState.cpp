@@ -1,0 +1,96 @@
+#include "processor/KorvaneAudioProcessor.h"
+
+#include "processor/PluginState.h"
+#include "processor/StateManager.h"
+
+// The plug-in state, the preset hooks and the restores behind them.
+
+void KorvaneAudioProcessor::installPresetHooks()
+{
+    presetManager.setHooks ([this] { return capturePresetXml(); },
+                            [this] (const juce::XmlElement& element)
+                            {
+                                // A preset chosen by hand ends the song; the song's own loads do not.
+                                if (! songPresetLoading)
+                                    songEngine.stop();
+
+                                applyPresetXml (element);
+                            });
+}
+
+void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // A state the host has set but that has not been restored yet is the newest one.
+    if (stateRestoreQueue.copyWaiting (destData))
+        return;
+
+    juce::MemoryBlock blob;
+    Korvane::StateManager::serialize (model, blob);
+    Korvane::PluginState::write (destData, blob, silentMode.load(), *songEngine.toXml());
+}
+
+void KorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+    {
+        stateRestoreQueue.post (data, sizeInBytes);
+        return;
+    }
+
+    stateRestoreQueue.discard();
+    restoreState (data, sizeInBytes);
+}
+
+void KorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
+    engine.flushNotes();
+
+    const auto contents = Korvane::PluginState::read (data, sizeInBytes);
+
+    if (contents.hasHeader)
+    {
+        setSilentMode (contents.silentMode);
+        songEngine.clear();
+
+        if (contents.song != nullptr)
+            songEngine.fromXml (*contents.song);
+    }
+
+    restoreModel (contents.blob, contents.blobSize);
+}
+
+std::unique_ptr<juce::XmlElement> KorvaneAudioProcessor::capturePresetXml() const
+{
+    juce::MemoryBlock blob;
+    Korvane::StateManager::serialize (model, blob);
+    return Korvane::PluginState::createPresetElement (blob);
+}
+
+void KorvaneAudioProcessor::applyPresetXml (const juce::XmlElement& element)
+{
+    juce::MemoryBlock blob;
+
+    if (! Korvane::PluginState::readPresetBlob (element, blob))
+        return;
+
+    engine.flushNotes();
+    restoreModel (static_cast<const char*> (blob.getData()), (int) blob.getSize());
+}
+
+bool KorvaneAudioProcessor::restoreModel (const char* blob, int size)
+{
+    bool loaded;
+
+    {
+        const Korvane::ScopedSpinLock held (model.getSpinLock());
+        loaded = Korvane::StateManager::deserialize (model, blob, size);
+    }
+
+    // On failure the reader has logged why; what it kept stays unpublished, as before the load.
+    if (loaded)
+        pushSynthParameters();
+
+    return loaded;
+}

@@ -1,0 +1,240 @@
+#include "processor/KorvaneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+// The plug-in state as an outside host sees it: saved from one instance of the built VST3 bundle,
+// restored into another, and restored from damaged data.
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
+{
+    // PLAXELS.vst3/Contents/x86_64-linux/PLAXELS.so
+    const auto bundle = juce::File (PLAXELS_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+
+    if (types.isEmpty())
+        return {};
+
+    juce::String error;
+    return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+}
+
+/** A transport that runs at 120 BPM from the start and moves on by every block it is given. */
+struct RunningTransport : public juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setPpqPosition (ppq);
+        return info;
+    }
+
+    void advance (int numSamples) { ppq += numSamples * 120.0 / (60.0 * sampleRate); }
+
+    double ppq = 0.0;
+};
+
+/** The host's wrapping of the plug-in's own bytes, as JUCE's VST3 hosting stores it. */
+juce::MemoryBlock wrapForHost (const juce::MemoryBlock& pluginBytes)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (pluginBytes.toBase64Encoding());
+
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (state, wrapped);
+    return wrapped;
+}
+
+/** The plug-in's own bytes inside a state the host returned (JUCE's private data follows them). */
+juce::MemoryBlock pluginBytesIn (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock bytes;
+
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (const auto* component = xml->getChildByName ("IComponent"))
+            bytes.fromBase64Encoding (component->getAllSubText());
+
+    return bytes;
+}
+
+bool startsWith (const juce::MemoryBlock& block, const juce::MemoryBlock& prefix)
+{
+    return block.getSize() >= prefix.getSize() && std::memcmp (block.getData(), prefix.getData(), prefix.getSize()) == 0;
+}
+
+juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state;
+}
+
+void setState (juce::AudioProcessor& processor, const juce::MemoryBlock& state)
+{
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+}
+
+/** The plug-in's state of a document with a plaxel in each lane, a song and the given Silent Mode,
+    written by a processor of this test program. */
+juce::MemoryBlock documentState (bool silent)
+{
+    KorvaneAudioProcessor author;
+    auto& model = author.getModel();
+
+    for (int colour = 0; colour < 4; ++colour)
+        model.addPlaxel (0.05f + 0.25f * (float) colour, 0.2f + 0.15f * (float) colour, 0.1f, 0.1f, colour);
+
+    author.setSilentMode (silent);
+    author.getSongEngine().addPresetStep ("Init");
+    author.getSongEngine().addPresetStep ("Drifter");
+    author.getSongEngine().addPresetStep ("Drifter");
+
+    return stateOf (author);
+}
+
+int countNoteOns (const juce::MidiBuffer& midi)
+{
+    int count = 0;
+
+    for (const auto event : midi)
+        count += event.getMessage().isNoteOn() ? 1 : 0;
+
+    return count;
+}
+
+/** Runs blocks on the running transport; false as soon as an output sample is not finite. */
+bool runBlocks (juce::AudioPluginInstance& plugin, RunningTransport& transport, int numBlocks, int* noteOns = nullptr)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        buffer.clear();
+        midi.clear();
+        plugin.processBlock (buffer, midi);
+        transport.advance (blockSize);
+
+        if (noteOns != nullptr)
+            *noteOns += countNoteOns (midi);
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                if (! std::isfinite (buffer.getSample (channel, i)))
+                    return false;
+    }
+
+    return true;
+}
+}
+
+TEST (PluginHostState, ASavedStateRestoredIntoASecondInstanceGivesTheSameBytesBack)
+{
+    const auto written = documentState (true);
+
+    auto first = loadPlugin();
+    auto second = loadPlugin();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    setState (*first, wrapForHost (written));
+    const auto saved = stateOf (*first);
+    EXPECT_TRUE (startsWith (pluginBytesIn (saved), written)) << "the instance writes back what it restored";
+
+    setState (*second, saved);
+    EXPECT_EQ (stateOf (*second), saved);
+
+    // A fresh instance's state differs: the restore really carried the document.
+    auto fresh = loadPlugin();
+    ASSERT_NE (fresh, nullptr);
+    EXPECT_NE (stateOf (*fresh), saved);
+}
+
+TEST (PluginHostState, RestoredPlaxelsPlayTheirNotesWhileTheTransportRuns)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    setState (*plugin, wrapForHost (documentState (false)));
+
+    RunningTransport transport;
+    plugin->setPlayHead (&transport);
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    int noteOns = 0;
+    ASSERT_TRUE (runBlocks (*plugin, transport, (int) (8.0 * 60.0 / 120.0 * sampleRate / blockSize), &noteOns));
+    EXPECT_GE (noteOns, 4) << "one note per plaxel and loop at least";
+
+    plugin->releaseResources();
+}
+
+TEST (PluginHostState, SurvivesMutatedAndTruncatedStatesWithFiniteOutput)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    RunningTransport transport;
+    plugin->setPlayHead (&transport);
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    const auto original = documentState (false);
+    const auto* bytes = static_cast<const char*> (original.getData());
+    juce::Random random (20240607);
+
+    for (int round = 0; round < 300; ++round)
+    {
+        juce::MemoryBlock damaged (bytes, original.getSize());
+        auto* data = static_cast<char*> (damaged.getData());
+
+        switch (round % 4)
+        {
+            case 0: // flipped bytes anywhere
+                for (int i = 0; i < 1 + random.nextInt (16); ++i)
+                    data[random.nextInt ((int) damaged.getSize())] = (char) random.nextInt (256);
+                break;
+
+            case 1: // cut short
+                damaged.setSize ((size_t) random.nextInt ((int) damaged.getSize()));
+                break;
+
+            case 2: // a blob length of any value
+            {
+                const auto length = (juce::int64) random.nextInt64();
+                std::memcpy (data + 9, &length, sizeof (length));
+                break;
+            }
+
+            default: // a damaged blob under an intact header
+                for (int i = 0; i < 1 + random.nextInt (8); ++i)
+                    data[17 + random.nextInt (64)] = (char) random.nextInt (256);
+
+                damaged.setSize ((size_t) (17 + random.nextInt ((int) damaged.getSize() - 17)));
+                break;
+        }
+
+        setState (*plugin, wrapForHost (damaged));
+        ASSERT_TRUE (runBlocks (*plugin, transport, 4)) << "round " << round;
+
+        juce::MemoryBlock saved;
+        plugin->getStateInformation (saved);
+        ASSERT_GT (saved.getSize(), 0u) << "round " << round;
+    }
+
+    // Still a working instrument afterwards.
+    setState (*plugin, wrapForHost (original));
+    EXPECT_TRUE (startsWith (pluginBytesIn (stateOf (*plugin)), original));
+}
