@@ -1,7 +1,5 @@
+#include "host/HostedPlugin.h"
 #include "processor/KorvaneAudioProcessor.h"
-
-#include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 #include <cstring>
@@ -10,43 +8,12 @@
 // The plug-in state as an outside host sees it: saved from one instance of the built VST3 bundle,
 // restored into another, and restored from damaged data.
 
+using namespace plaxels::test;
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
-{
-    // PLAXELS.vst3/Contents/x86_64-linux/PLAXELS.so
-    const auto bundle = juce::File (PLAXELS_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
-
-    if (types.isEmpty())
-        return {};
-
-    juce::String error;
-    return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
-}
-
-/** A transport that runs at 120 BPM from the start and moves on by every block it is given. */
-struct RunningTransport : public juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (true);
-        info.setBpm (120.0);
-        info.setPpqPosition (ppq);
-        return info;
-    }
-
-    void advance (int numSamples) { ppq += numSamples * 120.0 / (60.0 * sampleRate); }
-
-    double ppq = 0.0;
-};
 
 /** The host's wrapping of the plug-in's own bytes, as JUCE's VST3 hosting stores it. */
 juce::MemoryBlock wrapForHost (const juce::MemoryBlock& pluginBytes)
@@ -117,7 +84,7 @@ int countNoteOns (const juce::MidiBuffer& midi)
 }
 
 /** Runs blocks on the running transport; false as soon as an output sample is not finite. */
-bool runBlocks (juce::AudioPluginInstance& plugin, RunningTransport& transport, int numBlocks, int* noteOns = nullptr)
+bool runBlocks (juce::AudioPluginInstance& plugin, PlayingHost& transport, int numBlocks, int* noteOns = nullptr)
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -127,7 +94,7 @@ bool runBlocks (juce::AudioPluginInstance& plugin, RunningTransport& transport, 
         buffer.clear();
         midi.clear();
         plugin.processBlock (buffer, midi);
-        transport.advance (blockSize);
+        transport.ppq += blockSize * 120.0 / (60.0 * sampleRate);
 
         if (noteOns != nullptr)
             *noteOns += countNoteOns (midi);
@@ -146,8 +113,8 @@ TEST (PluginHostState, ASavedStateRestoredIntoASecondInstanceGivesTheSameBytesBa
 {
     const auto written = documentState (true);
 
-    auto first = loadPlugin();
-    auto second = loadPlugin();
+    auto first = loadPlugin (sampleRate, blockSize);
+    auto second = loadPlugin (sampleRate, blockSize);
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
 
@@ -159,19 +126,19 @@ TEST (PluginHostState, ASavedStateRestoredIntoASecondInstanceGivesTheSameBytesBa
     EXPECT_EQ (stateOf (*second), saved);
 
     // A fresh instance's state differs: the restore really carried the document.
-    auto fresh = loadPlugin();
+    auto fresh = loadPlugin (sampleRate, blockSize);
     ASSERT_NE (fresh, nullptr);
     EXPECT_NE (stateOf (*fresh), saved);
 }
 
 TEST (PluginHostState, RestoredPlaxelsPlayTheirNotesWhileTheTransportRuns)
 {
-    auto plugin = loadPlugin();
+    auto plugin = loadPlugin (sampleRate, blockSize);
     ASSERT_NE (plugin, nullptr);
 
     setState (*plugin, wrapForHost (documentState (false)));
 
-    RunningTransport transport;
+    PlayingHost transport;
     plugin->setPlayHead (&transport);
     plugin->prepareToPlay (sampleRate, blockSize);
 
@@ -184,10 +151,10 @@ TEST (PluginHostState, RestoredPlaxelsPlayTheirNotesWhileTheTransportRuns)
 
 TEST (PluginHostState, SurvivesMutatedAndTruncatedStatesWithFiniteOutput)
 {
-    auto plugin = loadPlugin();
+    auto plugin = loadPlugin (sampleRate, blockSize);
     ASSERT_NE (plugin, nullptr);
 
-    RunningTransport transport;
+    PlayingHost transport;
     plugin->setPlayHead (&transport);
     plugin->prepareToPlay (sampleRate, blockSize);
 

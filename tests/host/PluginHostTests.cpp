@@ -1,48 +1,12 @@
-#include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "host/HostedPlugin.h"
 
 #include <cmath>
 #include <memory>
 
-// Loads the freshly built VST3 bundle through JUCE's own VST3 hosting, as an outside host would.
+using namespace plaxels::test;
 
 namespace
 {
-juce::File pluginBundle()
-{
-    // PLAXELS.vst3/Contents/x86_64-linux/PLAXELS.so
-    return juce::File (PLAXELS_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-}
-
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, pluginBundle().getFullPathName());
-
-    if (types.isEmpty())
-        return {};
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
-
-struct PlayingHost : public juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (true);
-        info.setBpm (120.0);
-        info.setPpqPosition (ppq);
-        return info;
-    }
-
-    double ppq = 0.0;
-};
-
 /** Runs one block with a note-on coming in and checks that the output is silent and finite and
     that the incoming note does not come back out. */
 void expectSilentBlock (juce::AudioPluginInstance& plugin, int numSamples, double sampleRate, int prepared)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// The freshly built VST3 bundle, loaded through JUCE's own VST3 hosting as an outside host would.
+
+namespace plaxels::test
+{
+inline juce::File pluginBundle()
+{
+    // PLAXELS.vst3/Contents/x86_64-linux/PLAXELS.so
+    return juce::File (PLAXELS_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+}
+
+inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, pluginBundle().getFullPathName());
+
+    if (types.isEmpty())
+        return {};
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+/** A transport that plays at 120 BPM from the position the test moves it to. */
+struct PlayingHost : public juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setPpqPosition (ppq);
+        return info;
+    }
+
+    double ppq = 0.0;
+};
+}
