@@ -135,7 +135,7 @@ private:
     void loadPresetForSong (const juce::String& name, double landingBeat);
     void installPresetHooks();
     void restoreState (const void* data, int sizeInBytes);
-    bool restoreModel (const char* blob, int size);
+    void restoreModel (const char* blob, int size);
     void shutDown();
 
     juce::AudioPlayHead::PositionInfo readHostPosition() const noexcept;

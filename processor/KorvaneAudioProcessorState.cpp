@@ -79,7 +79,7 @@ void KorvaneAudioProcessor::applyPresetXml (const juce::XmlElement& element)
     restoreModel (static_cast<const char*> (blob.getData()), (int) blob.getSize());
 }
 
-bool KorvaneAudioProcessor::restoreModel (const char* blob, int size)
+void KorvaneAudioProcessor::restoreModel (const char* blob, int size)
 {
     bool loaded;
 
@@ -88,9 +88,7 @@ bool KorvaneAudioProcessor::restoreModel (const char* blob, int size)
         loaded = Korvane::StateManager::deserialize (model, blob, size);
     }
 
-    // On failure the reader has logged why; what it kept stays unpublished, as before the load.
+    // A failed load has been logged by the reader; nothing is republished then.
     if (loaded)
         pushSynthParameters();
-
-    return loaded;
 }

@@ -24,7 +24,9 @@ class SongEngine : private juce::Timer
 {
 public:
     static constexpr int maxSteps = 64;
+    /** The older song form's barsPerStep is read up to this. */
     static constexpr int maxBarsPerStep = 64;
+    /** How often the message thread looks for posted landings while a song can land. */
     static constexpr int pollIntervalMs = 5;
 
     /** Commands posted from the message thread to the audio thread. */
