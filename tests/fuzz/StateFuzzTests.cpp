@@ -130,8 +130,8 @@ std::vector<char> mutate (std::vector<char> blob, const std::vector<std::vector<
     return blob;
 }
 
-/** A version-47 blob with its plaxel ids zeroed: a load numbers plaxels afresh from the
-    document's running counter, so ids are the one thing a second load may change. */
+/** A version-47 blob with its plaxel ids zeroed: a load numbers plaxels on from the document's
+    running counter, so ids are the one thing a second load may change. */
 std::vector<char> withoutPlaxelIds (std::vector<char> blob)
 {
     constexpr size_t countAt = 24;
@@ -157,13 +157,16 @@ TEST (StateFuzz, MutatedBlobsLeaveOnlySoundDocuments)
 {
     const auto seeds = seedBlobs();
     CapturedLog log;
-    std::unique_ptr<Korvane::PatternModel> model;
+    std::unique_ptr<Korvane::PatternModel> model, reloaded;
     int loaded = 0;
 
     for (int iteration = 0; iteration < iterations; ++iteration)
     {
         if (iteration % loadsPerDocument == 0)
+        {
             model = std::make_unique<Korvane::PatternModel>();
+            reloaded = std::make_unique<Korvane::PatternModel>();
+        }
 
         std::mt19937 random ((std::uint32_t) iteration);
         const auto blob = mutate (seeds[(size_t) iteration % seeds.size()], seeds, random);
@@ -176,9 +179,8 @@ TEST (StateFuzz, MutatedBlobsLeaveOnlySoundDocuments)
 
         // Whatever the reader made of it, the document is stored and loaded again unchanged.
         const auto written = blobOf (*model);
-        Korvane::PatternModel reloaded;
-        ASSERT_TRUE (loadBlob (reloaded, written)) << "iteration " << iteration;
-        ASSERT_TRUE (withoutPlaxelIds (blobOf (reloaded)) == withoutPlaxelIds (written)) << "iteration " << iteration;
+        ASSERT_TRUE (loadBlob (*reloaded, written)) << "iteration " << iteration;
+        ASSERT_TRUE (withoutPlaxelIds (blobOf (*reloaded)) == withoutPlaxelIds (written)) << "iteration " << iteration;
 
         log.take();
     }
