@@ -63,8 +63,9 @@ struct LoopLength
     std::int32_t bars;
 };
 
-/** A loop stored as a length in bars, as steps per bar and bars: a length of up to one bar
-    keeps its sixteenths, whole bars keep 16 steps, anything else becomes that many sixteenths. */
+/** A loop stored as a length in bars, as steps per bar and bars: up to one bar keeps its
+    sixteenths as steps, whole bars keep 16 steps, anything else becomes one step per bar over as
+    many bars as it has sixteenths. */
 LoopLength loopFromBars (double lengthBars) noexcept
 {
     const auto sixteenths = std::max (std::round (lengthBars * 16.0), 1.0);
@@ -100,10 +101,10 @@ void readSamplerSlots (BlobReader& in, SamplerParams& sampler, const int* slots,
     sampler.name = in.readString();
 }
 
-void writeLevelAndSend (juce::OutputStream& out, float level, float send)
+void writeFloatPair (juce::OutputStream& out, float first, float second)
 {
-    out.writeFloat (level);
-    out.writeFloat (send);
+    out.writeFloat (first);
+    out.writeFloat (second);
 }
 }
 
@@ -156,7 +157,7 @@ void StateManager::writeLegacySynthBlock (juce::OutputStream& out, const VoicePa
     for (int i = 0; i < legacyLeadingValues; ++i)
         out.writeFloat (0.0f);
 
-    writeLevelAndSend (out, voice.level, voice.send);
+    writeFloatPair (out, voice.level, voice.send);
 
     for (int i = 0; i < trailingValues; ++i)
         out.writeFloat (0.0f);
@@ -276,9 +277,9 @@ void StateManager::serialize (const PatternModel& model, juce::MemoryBlock& dest
     out.writeFloat (model.space.size);
     out.writeFloat (model.space.mix);
     for (int k = 0; k < numColours; ++k)
-        writeLevelAndSend (out, lanes[k].pianoLevel, lanes[k].pianoSend);
-    writeLevelAndSend (out, model.sharedPianoLevel, model.sharedPianoSend);
-    writeLevelAndSend (out, model.chordPianoLevel, model.chordPianoSend);
+        writeFloatPair (out, lanes[k].pianoLevel, lanes[k].pianoSend);
+    writeFloatPair (out, model.sharedPianoLevel, model.sharedPianoSend);
+    writeFloatPair (out, model.chordPianoLevel, model.chordPianoSend);
 
     for (int k = 0; k < numColours; ++k)
         out.writeFloat (lanes[k].sampler.floatSlots[samplerSlot7]);
@@ -301,8 +302,8 @@ void StateManager::serialize (const PatternModel& model, juce::MemoryBlock& dest
     out.writeInt (chord.strumTicks);
 
     for (int k = 0; k < numColours; ++k)
-        writeLevelAndSend (out, lanes[k].kit.fold, lanes[k].kit.pump);
-    writeLevelAndSend (out, model.sharedKit.fold, model.sharedKit.pump);
+        writeFloatPair (out, lanes[k].kit.fold, lanes[k].kit.pump);
+    writeFloatPair (out, model.sharedKit.fold, model.sharedKit.pump);
 
     out.writeFloat (model.space.preDelay);
     out.writeFloat (model.space.damp);
@@ -420,8 +421,8 @@ StateManager::LevelAndSend StateManager::readLegacyVoiceLevels (BlobReader& in, 
 
     auto level = readUnit (in);
 
-    // Older levels ran to 2 for full level: their middle maps onto the default 0.8 and the top
-    // onto 1, one float step short of it.
+    // Older levels had their default in the middle: the lower half maps onto 0..0.8, the upper
+    // half onto 0.8..1 with a span one float step short of 0.2.
     if (version < firstVersionWithUnitLevels)
     {
         static const auto upperSpan = std::nextafter (0.2f, 0.0f);
@@ -577,8 +578,8 @@ public:
         if (version >= 5 && in.remaining() >= 5)
             readScaleSequence();
 
-        // A loaded sequence always plays; before pitch-class masks existed a switched-off one
-        // meant the global scale.
+        // A loaded sequence always plays; before version 17 a switched-off sequence stood for
+        // the global scale.
         auto& sequence = model.scaleSequence;
 
         if (! sequence.enabled)
@@ -886,29 +887,29 @@ public:
         }
 
         if (version >= 37)
-            editEachVoice ([this] (SkyParameters& sky) { readSkyParameters (in, sky); });
+            editEachVoice ([this] (SkyParameters& sky, std::int32_t) { readSkyParameters (in, sky); });
 
         if (version >= 40 && in.remaining() >= 4 * numVoices)
         {
             if (version == 40)
-                editEachVoice ([this] (SkyParameters& sky)
+                editEachVoice ([this] (SkyParameters& sky, std::int32_t)
                 {
                     sky.linger = lingerTableSeconds[readLimited (in, 0, (std::int32_t) std::size (lingerTableSeconds) - 1)];
                 });
             else
-                editEachVoice ([this] (SkyParameters& sky) { sky.linger = in.readFloat(); });
+                editEachVoice ([this] (SkyParameters& sky, std::int32_t) { sky.linger = in.readFloat(); });
         }
 
         static constexpr int retiredTouchBytes = 16;
 
         if (version >= 42 && in.remaining() >= 4 * numVoices + retiredTouchBytes)
         {
-            editEachVoice ([this] (SkyParameters& sky) { sky.touch = in.readFloat(); });
+            editEachVoice ([this] (SkyParameters& sky, std::int32_t) { sky.touch = in.readFloat(); });
             in.skip (retiredTouchBytes);
         }
         else
         {
-            editEachVoice ([] (SkyParameters& sky) { sky.touch = 0.0f; });
+            editEachVoice ([] (SkyParameters& sky, std::int32_t) { sky.touch = 0.0f; });
         }
     }
 
@@ -986,34 +987,13 @@ public:
                 editLane (k, [] (ColourConfig& lane) { lane.voiceSource = PatternModel::synthSource; });
         }
 
-        // Before version 38 the piano ignored the voice's life, so piano voices start from the
-        // plain life the piano has always had.
+        // Piano voices of blobs before version 38 start from the default life.
         if (version < 38)
-        {
-            for (int k = 0; k < numColours; ++k)
+            editEachVoice ([] (SkyParameters& sky, std::int32_t source)
             {
-                if (model.colours[k].voiceSource == PatternModel::pianoSource)
-                {
-                    auto voice = model.colours[k].voice;
-                    voice.sky.resetLife();
-                    model.setColourVoiceUnlocked (k, voice);
-                }
-            }
-
-            if (model.sharedVoiceSource == PatternModel::pianoSource)
-            {
-                auto voice = model.sharedVoice;
-                voice.sky.resetLife();
-                model.setSharedVoice (voice);
-            }
-
-            if (model.chordVoiceSource == PatternModel::pianoSource)
-            {
-                auto voice = model.chordVoice;
-                voice.sky.resetLife();
-                model.setChordVoice (voice);
-            }
-        }
+                if (source == PatternModel::pianoSource)
+                    sky.resetLife();
+            });
 
         if (model.sharedVoiceSource == retiredSynthSource)
             model.setSharedVoiceMode (PatternModel::synthSource);
@@ -1031,23 +1011,24 @@ private:
         model.setColourConfigUnlocked (colour, lane);
     }
 
-    /** Edits the six voices in their stored order (colours 0..3, shared, chord) and stores each. */
+    /** Edits the six voices in their stored order (colours 0..3, shared, chord), each with the
+        source it plays from, and stores each through its setter, which sanitises it. */
     template <typename Edit>
     void editEachVoice (Edit&& edit)
     {
         for (int k = 0; k < numColours; ++k)
         {
             auto voice = model.colours[k].voice;
-            edit (voice.sky);
+            edit (voice.sky, model.colours[k].voiceSource.load());
             model.setColourVoiceUnlocked (k, voice);
         }
 
         auto shared = model.sharedVoice;
-        edit (shared.sky);
+        edit (shared.sky, model.sharedVoiceSource.load());
         model.setSharedVoice (shared);
 
         auto chord = model.chordVoice;
-        edit (chord.sky);
+        edit (chord.sky, model.chordVoiceSource.load());
         model.setChordVoice (chord);
     }
 
@@ -1224,8 +1205,8 @@ private:
         kit.pump = readUnit (in);
     }
 
-    /** Blobs from before the PLAYS chips: lanes in kit mode played only their kit, the others
-        only their synth, and a lane whose kit has no loop may as well play it. */
+    /** Blobs from before the PLAYS chips: a lane in kit mode plays only its kit, any other lane
+        its synth, and its kit too when that kit has no loop. */
     void derivePlaysChips()
     {
         bool inKitMode[numColours];
