@@ -580,7 +580,7 @@ public:
 
         // A loaded sequence always plays; before version 17 a switched-off sequence stood for
         // the global scale.
-        auto& sequence = model.scaleSequence;
+        auto& sequence = userScaleSequence();
 
         if (! sequence.enabled)
         {
@@ -642,7 +642,7 @@ public:
 
         if (version >= 10 && in.remaining() >= 4 * core::ScaleSequencerConfig::numSegmentColours)
         {
-            for (auto& colour : model.scaleSequence.segmentColours)
+            for (auto& colour : userScaleSequence().segmentColours)
                 colour = in.readUInt32();
 
             model.markDirty (PatternModel::scaleSequenceChanged);
@@ -666,7 +666,7 @@ public:
         }
 
         if (version >= 18 && in.remaining() >= 4)
-            model.setTuningIndex (in.readInt32());
+            setUserTuningIndex (in.readInt32());
 
         if (version >= 20 && in.remaining() >= 4 * numColours)
             for (int k = 0; k < numColours; ++k)
@@ -721,7 +721,7 @@ public:
             tuningText = in.readString();
 
         model.userTuningText = tuningText;
-        model.setTuningIndex (TuningLibrary::instance().registerFromXmlText (tuningText, model.tuningIndex));
+        setUserTuningIndex (TuningLibrary::instance().registerFromXmlText (tuningText, userTuningIndex()));
     }
 
     void readVoiceLevels()
@@ -1002,6 +1002,30 @@ public:
 private:
     static constexpr int numVoices = numColours + 2;
 
+    // While the host drives the scale, the loaded scale is the user's: it is kept aside with the
+    // user's tuning and comes back when the host lets go, as the writer stores it.
+    core::ScaleSequencerConfig& userScaleSequence() noexcept
+    {
+        return model.hostScaleActive ? model.savedScaleSequence : model.scaleSequence;
+    }
+
+    std::int32_t userTuningIndex() const noexcept
+    {
+        return model.hostScaleActive ? model.savedTuningIndex : model.tuningIndex.load();
+    }
+
+    void setUserTuningIndex (std::int32_t index)
+    {
+        if (! model.hostScaleActive)
+        {
+            model.setTuningIndex (index);
+            return;
+        }
+
+        model.savedTuningIndex = index < 1 ? 0 : index;
+        model.markDirty (PatternModel::soundChanged);
+    }
+
     /** Replaces a lane with an edited copy through the unlocked setter (the caller holds the lock). */
     template <typename Edit>
     void editLane (int colour, Edit&& edit)
@@ -1140,7 +1164,7 @@ private:
         if (config.segments.empty())
             config.segments.emplace_back();
 
-        model.scaleSequence = config;
+        userScaleSequence() = config;
         model.markDirty (PatternModel::scaleSequenceChanged);
     }
 

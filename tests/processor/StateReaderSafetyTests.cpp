@@ -110,3 +110,33 @@ TEST_F (StateReading, TheReaderTakesNoLockWhileTheCallerHoldsIt)
     lock.release();
     EXPECT_TRUE (reading.get());
 }
+
+TEST_F (StateReading, WhileTheHostDrivesTheScaleALoadedScaleIsKeptAsTheUsers)
+{
+    core::ScaleSequencerConfig host;
+    host.segments[0].root = 9;
+    model.setHostScale (host, 7);
+
+    BlobContent c;
+    c.segments = { { 4, 2, 5, -1, false, 0 } };
+    c.segmentColours[0] = 0xFF112233;
+    c.tuningIndex = 3;
+    ASSERT_TRUE (load (47, c));
+
+    // The host's scale stays in force while it drives.
+    ASSERT_TRUE (model.isHostScaleActive());
+    EXPECT_EQ (model.getScaleSequence().segments[0].root, 9);
+    EXPECT_EQ (model.getTuningIndex(), 7);
+
+    // The loaded scale is stored again with the document and comes back when the host lets go.
+    Korvane::PatternModel saved;
+    ASSERT_TRUE (loadBlob (saved, blobOf (model)));
+    EXPECT_EQ (saved.getScaleSequence().segments[0].root, 4);
+    EXPECT_EQ (saved.getTuningIndex(), 3);
+
+    model.restoreUserScale();
+    EXPECT_EQ (model.getScaleSequence().segments[0].root, 4);
+    EXPECT_EQ (model.getScaleSequence().segments[0].bars, 5);
+    EXPECT_EQ (model.getScaleSequence().segmentColours[0], 0xFF112233u);
+    EXPECT_EQ (model.getTuningIndex(), 3);
+}
