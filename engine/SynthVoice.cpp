@@ -39,6 +39,34 @@ constexpr int laneCount = (int) Lanes::SIMDNumElements;
 constexpr int registersPerPeriod = period / laneCount;
 static_assert (period % laneCount == 0 && laneCount <= SynthVoice::maxLanes, "a period must fill whole registers");
 
+#if JUCE_INTEL && (JUCE_GCC || JUCE_CLANG) && ! defined (__AVX2__)
+ #define PLAXELS_WIDE_PARTIALS 1
+
+// A build for plain SSE still runs the partial loop on eight lanes where the processor has AVX2
+// and FMA; the choice is made once, when the program loads, and fixes the rotation tables.
+constexpr int wideLaneCount = 8;
+using WideLanes = float __attribute__ ((vector_size (wideLaneCount * sizeof (float))));
+static_assert (period % wideLaneCount == 0 && wideLaneCount <= SynthVoice::maxLanes, "a period must fill whole registers");
+
+int choosePartialLanes() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma") ? wideLaneCount : laneCount;
+}
+
+const int partialLanes = choosePartialLanes();
+
+__attribute__ ((target ("avx2,fma"))) inline WideLanes loadWide (const float* source) noexcept
+{
+    WideLanes v;
+    std::memcpy (&v, source, sizeof (v));
+    return v;
+}
+#else
+ #define PLAXELS_WIDE_PARTIALS 0
+constexpr int partialLanes = laneCount;
+#endif
+
 float lifeSeconds (const SkyParameters& sky) noexcept
 {
     const auto rate = lifeRates[juce::jlimit (0, 3, (int) sky.lifeRate)];
@@ -120,11 +148,11 @@ void SynthVoice::updateRotations (const SkyParameters& sky, double sampleRate) n
         double c = 1.0, s = 0.0;
 
         // Lane j starts a register at sample j + 1 of the oscillator's phase and ends the
-        // register before it at sample j + 1 - laneCount.
-        for (int lane = 0; lane < laneCount; ++lane)
+        // register before it at sample j + 1 - partialLanes.
+        for (int lane = 0; lane < partialLanes; ++lane)
         {
-            rotations.backCos[k][laneCount - 1 - lane] = (float) c;
-            rotations.backSin[k][laneCount - 1 - lane] = (float) -s;
+            rotations.backCos[k][partialLanes - 1 - lane] = (float) c;
+            rotations.backSin[k][partialLanes - 1 - lane] = (float) -s;
 
             const auto next = c * s1 + s * c1;
             c = c * c1 - s * s1;
@@ -315,8 +343,54 @@ void SynthVoice::advanceLife (const BlockConstants& constants, float targetSum) 
     }
 }
 
+#if PLAXELS_WIDE_PARTIALS
+__attribute__ ((target ("avx2,fma"))) void SynthVoice::renderPeriodWide (float* out) noexcept
+{
+    constexpr int registers = period / wideLaneCount;
+    const WideLanes ramp = { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f };
+    WideLanes sum[registers] {};
+
+    for (int k = 0; k < numPartials; ++k)
+    {
+        if (amplitude[k] == 0.0f && slope[k] == 0.0f)
+            continue;
+
+        const auto s = sine[k], c = cosine[k];
+        auto y = loadWide (rotations.laneCos[k]) * s + loadWide (rotations.laneSin[k]) * c;
+        auto previous = loadWide (rotations.backCos[k]) * s + loadWide (rotations.backSin[k]) * c;
+        const auto twiceCos = rotations.twiceRegisterCos[k];
+        auto a = ramp * slope[k] + amplitude[k];
+        const auto step = slope[k] * (float) wideLaneCount;
+
+        for (int r = 0; r < registers; ++r)
+        {
+            sum[r] += y * a;
+            a += step;
+            const auto next = twiceCos * y - previous;
+            previous = y;
+            y = next;
+        }
+
+        sine[k] = s * rotations.periodCos[k] + c * rotations.periodSin[k];
+        cosine[k] = c * rotations.periodCos[k] - s * rotations.periodSin[k];
+    }
+
+    for (int r = 0; r < registers; ++r)
+        for (int lane = 0; lane < wideLaneCount; ++lane)
+            out[r * wideLaneCount + lane] += sum[r][lane];
+}
+#endif
+
 void SynthVoice::renderPeriod (float* out) noexcept
 {
+   #if PLAXELS_WIDE_PARTIALS
+    if (partialLanes == wideLaneCount)
+    {
+        renderPeriodWide (out);
+        return;
+    }
+   #endif
+
     // Each register holds laneCount consecutive samples of one partial. Within the period they
     // follow the recurrence y[n + L] = 2 cos (L w) y[n] - y[n - L], started from the oscillator;
     // the oscillator itself is then rotated exactly by the whole period.

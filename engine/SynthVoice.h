@@ -89,6 +89,8 @@ private:
     bool controlTick (const SkyParameters& sky, const BlockConstants& constants) noexcept;
     void advanceLife (const BlockConstants& constants, float targetSum) noexcept;
     void renderPeriod (float* out) noexcept;
+    /** renderPeriod on eight lanes, for x86 builds without AVX2 running where it is available. */
+    void renderPeriodWide (float* out) noexcept;
     void renderSamples (float* out, int count) noexcept;
 
     Rotations rotations;

@@ -71,6 +71,18 @@ TEST (ProcessorRealtime, PublishedRecordsReachTheBlocksWholeWhileTheMessageThrea
     // The shared slot's send is looped: channels 0..3 play overrides, channel 4 its record.
     installSteadyLoop (model.getGestureLoops(), GestureLoopStore::faderLane (VoiceSlot::shared), 0, 0.0f, 0.5f);
 
+    const auto pushCarrying = [&] (float value)
+    {
+        model.setSharedVoice (voiceCarrying (value));
+        model.setChordVoice (voiceCarrying (value));
+        model.setSpace ({ value, value, value, value });
+        model.setDelay ({ value, value, value, value });
+        processor.pushSynthParameters();
+    };
+
+    // Every record carries one value from the first block on.
+    pushCarrying (0.0f);
+
     std::atomic<bool> done { false };
     std::atomic<int> blocks { 0 }, torn { 0 };
 
@@ -101,14 +113,7 @@ TEST (ProcessorRealtime, PublishedRecordsReachTheBlocksWholeWhileTheMessageThrea
     });
 
     for (int push = 1; push <= 3000 || blocks.load() < 200; ++push)
-    {
-        const auto value = (float) (push % 1000) / 1000.0f;
-        model.setSharedVoice (voiceCarrying (value));
-        model.setChordVoice (voiceCarrying (value));
-        model.setSpace ({ value, value, value, value });
-        model.setDelay ({ value, value, value, value });
-        processor.pushSynthParameters();
-    }
+        pushCarrying ((float) (push % 1000) / 1000.0f);
 
     done.store (true);
     audio.join();
