@@ -134,7 +134,8 @@ public:
         idle table and published as finishStrokeLoop publishes; its values are clamped to 0..1.
         Reading ends with false at an announced count outside 0..104 or at the first entry with
         a lane or loop out of range, a point count outside 2..2048, fewer bytes left than its
-        points need, or a length that is not a positive number; the entries before it stay. */
+        points need, or a length that is not a positive finite number; the entries before it
+        stay. */
     bool read (Korvane::BlobReader& in) noexcept;
 
     /** A lane for direct reads and writes of its flags (lane clamped to 0..25). */
