@@ -271,14 +271,28 @@ bool SynthVoice::controlTick (const SkyParameters& sky, const BlockConstants& co
 
     // The partial filter: two second-order low-pass magnitude responses at u = ratio / h, one with
     // Q 1.33 and one with the voice's resonance, as resonanceGain (u, 1.33) * resonanceGain (u, Q).
+    // While the filter stands still, as it does at the hold point, its response is kept.
+    if (response.inverseFilterPosition != inverseFilterPosition || response.peakDamping != peakDamping
+        || response.spread != rotations.spread)
+    {
+        response.inverseFilterPosition = inverseFilterPosition;
+        response.peakDamping = peakDamping;
+        response.spread = rotations.spread;
+
+        for (int i = 0; i < numPartials; ++i)
+        {
+            const auto u = rotations.ratio[i] * inverseFilterPosition;
+            const auto u2 = u * u;
+            const auto v = (1.0f - u2) * (1.0f - u2);
+            const auto denominator = std::max (u2 * fixedDamping + v, minResponseDenominator)
+                                     * std::max (u2 * peakDamping + v, minResponseDenominator);
+            response.gain[i] = inverseSqrt (denominator);
+        }
+    }
+
     for (int i = 0; i < numPartials; ++i)
     {
-        const auto u = rotations.ratio[i] * inverseFilterPosition;
-        const auto u2 = u * u;
-        const auto v = (1.0f - u2) * (1.0f - u2);
-        const auto denominator = std::max (u2 * fixedDamping + v, minResponseDenominator)
-                                 * std::max (u2 * peakDamping + v, minResponseDenominator);
-        target[i] = inverseSqrt (denominator) * decayEnvelope[i] * base[i] * scale;
+        target[i] = response.gain[i] * decayEnvelope[i] * base[i] * scale;
         decayEnvelope[i] *= decays.factor[i];
         slope[i] = (target[i] - amplitude[i]) / (float) period;
     }

@@ -93,8 +93,18 @@ private:
     void renderPeriodWide (float* out) noexcept;
     void renderSamples (float* out, int count) noexcept;
 
+    /** The filter's gain on each partial, kept while the filter does not move. */
+    struct FilterResponse
+    {
+        float inverseFilterPosition = -1.0f;
+        float peakDamping = -1.0f;
+        float spread = -1.0f;
+        alignas (32) float gain[numPartials] {};
+    };
+
     Rotations rotations;
     Decays decays;
+    FilterResponse response;
     alignas (32) float base[numPartials] {};
     alignas (32) float target[numPartials] {};
 };

@@ -80,8 +80,11 @@ TEST (ProcessorRealtime, PublishedRecordsReachTheBlocksWholeWhileTheMessageThrea
         processor.pushSynthParameters();
     };
 
-    // Every record carries one value from the first block on.
+    // Every record, and the synth's copy of it, carries one value before the threads start: a
+    // copy that overlaps a publish keeps the previous block's copy.
     pushCarrying (0.0f);
+    TestBlock first (blockSize);
+    processor.processBlock (first.audio, first.midi);
 
     std::atomic<bool> done { false };
     std::atomic<int> blocks { 0 }, torn { 0 };
