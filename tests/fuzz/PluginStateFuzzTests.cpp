@@ -89,7 +89,9 @@ TEST (PluginStateFuzz, MutatedHeadersNeverLeadOutsideTheData)
         ASSERT_LE (contents.blob + contents.blobSize, exact.get() + state.size()) << round;
 
         if (contents.song != nullptr)
+        {
             ASSERT_TRUE (contents.hasHeader && contents.version > 1) << round;
+        }
     }
 }
 
@@ -119,6 +121,8 @@ TEST (PluginStateFuzz, MutatedPresetDataNeverAllocatesMoreThanItCarries)
         juce::MemoryBlock decoded;
 
         if (PluginState::readPresetBlob (element, decoded))
+        {
             ASSERT_LE (decoded.getSize() * 8, (size_t) text.length() * 6) << text;
+        }
     }
 }

@@ -180,7 +180,9 @@ TEST (PluginStateFormat, ReadsEveryHeaderWithoutLeavingTheData)
         ASSERT_EQ (contents.song != nullptr, c.hasSong);
 
         if (c.hasSong)
+        {
             EXPECT_EQ (contents.song->getChildByName ("Step")->getStringAttribute ("preset"), "A");
+        }
     }
 
     EXPECT_EQ (PluginState::read (nullptr, 0).blobSize, 0);
