@@ -5,6 +5,7 @@
 #include "platform/EnvironmentSwitch.h"
 #include "processor/AppDataFolder.h"
 #include "processor/BlockPieces.h"
+#include "processor/PluginState.h"
 #include "processor/StartFailureProcessor.h"
 #include "processor/TestSynthOverrides.h"
 #include "processor/VoiceSlot.h"
@@ -15,10 +16,9 @@
 namespace
 {
 constexpr const char* appFolderName = "Korvane";
-constexpr const char* presetRootTag = "KorvaneState";
 constexpr const char* oscSettingsFileName = "osc.xml";
-constexpr int midiReserveBytes = 8192;
-constexpr int numMidiLanes = 5;
+constexpr int midiReserveBytes = Korvane::MidiPortRouter::bufferReserveBytes;
+constexpr int numMidiLanes = Korvane::PlaybackEngine::numMidiLanes;
 
 /** Read once per process: every later processor keeps the first answer. */
 bool forceMidiPortsSwitch()
@@ -57,7 +57,7 @@ juce::AudioPlayHead::PositionInfo positionAtOffset (juce::AudioPlayHead::Positio
 KorvaneAudioProcessor::KorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       extraMidiPorts (wrapperType == wrapperType_AudioUnitv3 || forceMidiPortsSwitch()),
-      presetManager (appFolderName, presetRootTag),
+      presetManager (appFolderName, Korvane::PluginState::presetTag),
       globalSettings (appFolderName),
       browserState (appFolderName)
 {

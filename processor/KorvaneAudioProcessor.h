@@ -41,11 +41,11 @@ class KorvaneAudioProcessor : public juce::AudioProcessor,
                               public juce::AsyncUpdater
 {
 public:
-    static constexpr int numKitSlots = 5;
-    static constexpr int numScaleParameters = Korvane::numScaleParameters;
-    static constexpr int numPianoLayers = 5;
+    static constexpr int numKitSlots = Korvane::KitPlayer::numKits;
+    /** One piano layer per synth channel, whose voice parameters it plays. */
+    static constexpr int numPianoLayers = Korvane::SynthEngine::numChannels;
     static constexpr double silentFadeSeconds = 0.025;
-    static constexpr double defaultTempoBpm = 120.0;
+    static constexpr double defaultTempoBpm = Korvane::StandaloneTransport::defaultTempoBpm;
 
     KorvaneAudioProcessor();
     ~KorvaneAudioProcessor() override;
@@ -178,7 +178,7 @@ private:
     std::atomic<int> kitLoadGeneration[numKitSlots] {};
     std::atomic<bool> kitLoading[numKitSlots] {};
     std::shared_ptr<std::atomic<bool>> aliveToken { std::make_shared<std::atomic<bool>> (true) };
-    juce::AudioProcessorParameter* scaleParameters[numScaleParameters] {};
+    Korvane::ScaleParameterPointers scaleParameters {};
     Korvane::ParameterChangeRelay scaleChangeRelay { *this };
     Korvane::NoteEventRing noteEventRing;
     core::osc::OscOutputConfig oscConfig;
