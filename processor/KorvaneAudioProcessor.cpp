@@ -177,7 +177,7 @@ void KorvaneAudioProcessor::pushSynthParameters()
         Korvane::applyTestSynthOverrides (voice, testOverrides);
 
         // A mute silences by level only: the voices run on, so unmuting is heard at once.
-        if (channel == Korvane::VoiceSlot::chordChannel ? model.isChordMuted() : model.isSynthMuted())
+        if (isChannelMuted (channel))
             voice.level = 0.0f;
 
         synth.publishChannelParams (channel, voice);
@@ -411,6 +411,11 @@ void KorvaneAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int 
     applySilentFade (buffer, numSamples, silent);
 }
 
+bool KorvaneAudioProcessor::isChannelMuted (int channel) const noexcept
+{
+    return channel == Korvane::VoiceSlot::chordChannel ? model.isChordMuted() : model.isSynthMuted();
+}
+
 double KorvaneAudioProcessor::beatsPerBar() const noexcept
 {
     const auto signature = model.getTimeSignature();
@@ -429,30 +434,28 @@ void KorvaneAudioProcessor::renderPianoLayers (juce::AudioBuffer<float>& buffer,
 
     for (int layer = 0; layer < numPianoLayers; ++layer)
     {
-        const bool chordLayer = layer == numPianoLayers - 1;
-        const bool shared = voiceLinked && (! chordLayer || chordLinked);
-
+        // A layer takes its level and send from the voice slot its synth channel plays.
+        const auto slot = Korvane::VoiceSlot::ofSynthChannel (layer, voiceLinked, chordLinked);
         float level, send;
 
-        if (shared)
+        if (slot == Korvane::VoiceSlot::shared)
         {
             level = model.getSharedPianoLevel();
             send = model.getSharedPianoSend();
         }
-        else if (chordLayer)
+        else if (slot == Korvane::VoiceSlot::chord)
         {
             level = model.getChordPianoLevel();
             send = model.getChordPianoSend();
         }
         else
         {
-            const auto& lane = model.getColourConfig (layer);
+            const auto& lane = model.getColourConfig (slot);
             level = lane.pianoLevel;
             send = lane.pianoSend;
         }
 
-        const bool muted = chordLayer ? model.isChordMuted() : model.isSynthMuted();
-        const auto gain = Korvane::LayerToneSettings::layerGain (level, muted);
+        const auto gain = Korvane::LayerToneSettings::layerGain (level, isChannelMuted (layer));
 
         layerBuffer.clear (0, numSamples);
 
