@@ -135,6 +135,7 @@ private:
     void loadPresetForSong (const juce::String& name, double landingBeat);
     void installPresetHooks();
     void restoreState (const void* data, int sizeInBytes);
+    /** Stops the sounding notes, loads the blob under the document's lock, republishes on success. */
     void restoreModel (const char* blob, int size);
     void shutDown();
 

@@ -45,8 +45,6 @@ void KorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
 void KorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
-    engine.flushNotes();
-
     const auto contents = Korvane::PluginState::read (data, sizeInBytes);
 
     if (contents.hasHeader)
@@ -75,12 +73,13 @@ void KorvaneAudioProcessor::applyPresetXml (const juce::XmlElement& element)
     if (! Korvane::PluginState::readPresetBlob (element, blob))
         return;
 
-    engine.flushNotes();
     restoreModel (static_cast<const char*> (blob.getData()), (int) blob.getSize());
 }
 
 void KorvaneAudioProcessor::restoreModel (const char* blob, int size)
 {
+    engine.flushNotes();
+
     bool loaded;
 
     {
