@@ -509,32 +509,12 @@ void PatternModel::setScaleSequence (const core::ScaleSequencerConfig& config)
 
 ScaleChoice PatternModel::scaleAtBarUnlocked (double bar) const noexcept
 {
-    const auto& segments = scaleSequence.segments;
-
-    if (segments.empty())
+    if (scaleSequence.segments.empty())
         return globalScale;
 
-    double total = 0.0;
-    for (const auto& segment : segments)
-        total += segment.bars;
-
-    if (total <= 0.0 || ! std::isfinite (bar))
-        return segments.front().choice();
-
-    auto x = std::fmod (bar, total);
-    if (x < 0.0)
-        x += total;
-
-    double running = 0.0;
-    for (const auto& segment : segments)
-    {
-        running += segment.bars;
-
-        if (running > x)
-            return segment.choice();
-    }
-
-    return segments.back().choice();
+    // A position that is not a finite number plays the first segment.
+    const auto index = std::isfinite (bar) ? scaleSequence.segmentIndexAt (bar) : 0;
+    return scaleSequence.segments[(size_t) index].choice();
 }
 
 ScaleChoice PatternModel::scaleAtBar (double bar) noexcept
