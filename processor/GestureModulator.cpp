@@ -9,7 +9,8 @@ namespace Korvane
 {
 namespace
 {
-constexpr int voiceLoop = 0;
+// Voice lanes play their first loop, the pads one loop per dot.
+constexpr int voiceLoops = 1;
 constexpr int padLoops = 2;
 constexpr float noiseUnit = 1.0f / 16777215.0f;
 constexpr float noiseScale = 1.63f;
@@ -99,40 +100,16 @@ GestureModulator::Offsets GestureModulator::advanceDrift (GestureLane& lane, std
     return { lane.driftValue, lane.driftVelocity };
 }
 
-bool GestureModulator::modulateVoice (VoiceParams& params, int slot, double beat, float dt) noexcept
-{
-    bool modulated = false;
-    float x, y;
-
-    auto& fader = store.getLane (GestureLoopStore::faderLane (slot));
-    if (sampleLoop (fader, voiceLoop, beat, x, y))
-    {
-        const auto offsets = advanceDrift (fader, store.noiseState, dt);
-        params.send = clamp01 (y + offsets.y);
-        modulated = true;
-    }
-
-    auto& filter = store.getLane (GestureLoopStore::filterLane (slot));
-    if (sampleLoop (filter, voiceLoop, beat, x, y))
-    {
-        const auto offsets = advanceDrift (filter, store.noiseState, dt);
-        params.sky.cut = clampNanSafe (x + offsets.x, minCut, 1.0f);
-        params.sky.peak = clamp01 (y + offsets.y);
-        modulated = true;
-    }
-
-    return modulated;
-}
-
 template <typename Settings, typename Apply>
-bool GestureModulator::modulatePad (int laneIndex, Settings& settings, double beat, float dt, Apply&& apply) noexcept
+bool GestureModulator::modulateLane (int laneIndex, int numLoops, Settings& settings, double beat, float dt,
+                                     Apply&& apply) noexcept
 {
     auto& lane = store.getLane (laneIndex);
     bool modulated = false;
     Offsets offsets;
 
-    // Both dots of a pad share the lane's drift, advanced once per block.
-    for (int loop = 0; loop < padLoops; ++loop)
+    // The loops of a lane share its drift, advanced once per evaluation.
+    for (int loop = 0; loop < numLoops; ++loop)
     {
         float x, y;
         if (! sampleLoop (lane, loop, beat, x, y))
@@ -148,6 +125,21 @@ bool GestureModulator::modulatePad (int laneIndex, Settings& settings, double be
     return modulated;
 }
 
+bool GestureModulator::modulateVoice (VoiceParams& params, int slot, double beat, float dt) noexcept
+{
+    const auto sendOn = modulateLane (GestureLoopStore::faderLane (slot), voiceLoops, params, beat, dt,
+                                      [] (VoiceParams& v, int, float, float y) { v.send = y; });
+
+    const auto filterOn = modulateLane (GestureLoopStore::filterLane (slot), voiceLoops, params, beat, dt,
+                                        [] (VoiceParams& v, int, float x, float y)
+                                        {
+                                            v.sky.cut = std::max (x, minCut);
+                                            v.sky.peak = y;
+                                        });
+
+    return sendOn || filterOn;
+}
+
 void GestureModulator::processBlock (double beat, float blockSeconds, bool voiceLinked, bool chordLinked) noexcept
 {
     // A lane that serves several channels is evaluated, and drifts, once for each of them.
@@ -160,21 +152,21 @@ void GestureModulator::processBlock (double beat, float blockSeconds, bool voice
     }
 
     auto space = synth.getReverbParams();
-    const auto spaceOn = modulatePad (GestureLoopStore::spaceLane, space, beat, blockSeconds,
-                                      [] (SpaceSettings& s, int dot, float x, float y)
-                                      {
-                                          (dot == 0 ? s.preDelay : s.size) = x;
-                                          (dot == 0 ? s.mix : s.damp) = y;
-                                      });
+    const auto spaceOn = modulateLane (GestureLoopStore::spaceLane, padLoops, space, beat, blockSeconds,
+                                       [] (SpaceSettings& s, int dot, float x, float y)
+                                       {
+                                           (dot == 0 ? s.preDelay : s.size) = x;
+                                           (dot == 0 ? s.mix : s.damp) = y;
+                                       });
     synth.setSpaceOverride (space, spaceOn);
 
     auto delay = synth.getDelayParams();
-    const auto delayOn = modulatePad (GestureLoopStore::delayLane, delay, beat, blockSeconds,
-                                      [] (DelaySettings& d, int dot, float x, float y)
-                                      {
-                                          (dot == 0 ? d.time : d.feedback) = x;
-                                          (dot == 0 ? d.mix : d.age) = y;
-                                      });
+    const auto delayOn = modulateLane (GestureLoopStore::delayLane, padLoops, delay, beat, blockSeconds,
+                                       [] (DelaySettings& d, int dot, float x, float y)
+                                       {
+                                           (dot == 0 ? d.time : d.feedback) = x;
+                                           (dot == 0 ? d.mix : d.age) = y;
+                                       });
     synth.setDelayOverride (delay, delayOn);
 }
 }

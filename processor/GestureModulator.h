@@ -58,10 +58,12 @@ public:
     static Offsets advanceDrift (GestureLane& lane, std::uint32_t& noiseState, float dt) noexcept;
 
 private:
-    bool modulateVoice (VoiceParams& params, int slot, double beat, float dt) noexcept;
-
+    /** Samples the first numLoops loops of a lane and hands each one's values, with the lane's
+        drift added and clamped to 0..1, to apply (settings, loop, x, y); true when any played. */
     template <typename Settings, typename Apply>
-    bool modulatePad (int lane, Settings& settings, double beat, float dt, Apply&& apply) noexcept;
+    bool modulateLane (int lane, int numLoops, Settings& settings, double beat, float dt, Apply&& apply) noexcept;
+
+    bool modulateVoice (VoiceParams& params, int slot, double beat, float dt) noexcept;
 
     GestureLoopStore& store;
     SynthEngine& synth;
