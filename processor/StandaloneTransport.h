@@ -45,7 +45,6 @@ public:
     double getPosition() const noexcept { return position; }
     /** Playback (re)started at a new place in this block. */
     bool hasChangedThisBlock() const noexcept { return changedThisBlock; }
-    double getRequestedTempo() const noexcept { return requestedTempo; }
 
 private:
     double sampleRate = defaultSampleRate;

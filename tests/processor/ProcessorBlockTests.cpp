@@ -3,7 +3,6 @@
 #include "ProcessorTestSupport.h"
 #include "support/AllocationCounter.h"
 
-#include <cmath>
 #include <limits>
 
 using plaxels::test::FakePlayHead;
@@ -42,9 +41,6 @@ TEST (ProcessorBlock, ClearsTheOutputAndDropsIncomingMidiAtEveryBlockSize)
 
         for (const auto numSamples : { 0, 1, prepared - 1, prepared, prepared + 1, 2 * prepared })
         {
-            if (numSamples < 0)
-                continue;
-
             TestBlock block (numSamples);
             block.fillWithNoise();
             block.midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);

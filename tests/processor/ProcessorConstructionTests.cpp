@@ -3,12 +3,10 @@
 #include "ProcessorTestSupport.h"
 #include "platform/EnvironmentSwitch.h"
 #include "processor/AppDataFolder.h"
-#include "processor/StartFailureProcessor.h"
 #include "support/TestHelpers.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <system_error>
 
 using plaxels::test::makeProcessor;
 using plaxels::test::prepare;

@@ -3,7 +3,6 @@
 #include "ProcessorTestSupport.h"
 
 #include <cstdlib>
-#include <vector>
 
 using plaxels::test::prepare;
 using plaxels::test::TestBlock;
