@@ -36,12 +36,6 @@ bool storeIfChanged (Field& field, Value value) noexcept
     return true;
 }
 
-void copySequence (core::ScaleSequencerConfig& target, const core::ScaleSequencerConfig& source)
-{
-    target.enabled = source.enabled;
-    target.segments = source.segments;
-    std::copy (std::begin (source.segmentColours), std::end (source.segmentColours), std::begin (target.segmentColours));
-}
 }
 
 PatternModel::PatternModel()
@@ -496,12 +490,9 @@ void PatternModel::setScaleSequence (const core::ScaleSequencerConfig& config)
     prepared.sanitise();
 
     {
+        // Swapped, so the hold never allocates and the old segments are freed after it.
         const ScopedSpinLock hold (spinLock);
-        scaleSequence.enabled = prepared.enabled;
-        // Swapped, so the old segments are freed after the lock is released.
-        scaleSequence.segments.swap (prepared.segments);
-        std::copy (std::begin (prepared.segmentColours), std::end (prepared.segmentColours),
-                   std::begin (scaleSequence.segmentColours));
+        std::swap (scaleSequence, prepared);
     }
 
     markDirty (scaleSequenceChanged);
@@ -543,16 +534,18 @@ void PatternModel::setHostScale (const core::ScaleSequencerConfig& config, int n
     prepared.sanitise();
 
     {
+        // Only swaps under the hold, as in setScaleSequence: the user's sequence moves into the
+        // saved copy the first time, and what is let go is freed after the hold.
         const ScopedSpinLock hold (spinLock);
 
         if (! hostScaleActive)
         {
-            copySequence (savedScaleSequence, scaleSequence);
+            std::swap (savedScaleSequence, scaleSequence);
             savedTuningIndex = tuningIndex;
             hostScaleActive = true;
         }
 
-        copySequence (scaleSequence, prepared);
+        std::swap (scaleSequence, prepared);
         tuningIndex = newTuningIndex < 1 ? 0 : newTuningIndex;
     }
 
@@ -561,22 +554,20 @@ void PatternModel::setHostScale (const core::ScaleSequencerConfig& config, int n
 
 void PatternModel::restoreUserScale()
 {
-    bool restored = false;
+    if (! hostScaleActive)
+        return;
+
+    // The copy is made before the hold (only this thread writes the sequences).
+    auto restored = savedScaleSequence;
 
     {
         const ScopedSpinLock hold (spinLock);
-
-        if (hostScaleActive)
-        {
-            copySequence (scaleSequence, savedScaleSequence);
-            tuningIndex = savedTuningIndex;
-            hostScaleActive = false;
-            restored = true;
-        }
+        std::swap (scaleSequence, restored);
+        tuningIndex = savedTuningIndex;
+        hostScaleActive = false;
     }
 
-    if (restored)
-        markDirty (soundChanged | scaleSequenceChanged);
+    markDirty (soundChanged | scaleSequenceChanged);
 }
 
 void PatternModel::setGlobalScale (const ScaleChoice& scale)
