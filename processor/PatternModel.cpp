@@ -218,12 +218,16 @@ const ColourConfig& PatternModel::getColourConfig (int colour) const noexcept
 
 void PatternModel::setColourConfig (int colour, const ColourConfig& config)
 {
-    // Sanitise a copy first: the hold then only copies into storage of the same size.
+    // Sanitise a copy first: the hold then only copies into storage of the same size, and the
+    // change message is posted after it, as for the lane's voice and kit.
     auto prepared = config;
     prepared.sanitise();
 
-    const ScopedSpinLock hold (spinLock);
-    colours[limitColour (colour)] = prepared;
+    {
+        const ScopedSpinLock hold (spinLock);
+        colours[limitColour (colour)] = prepared;
+    }
+
     markDirty (soundChanged);
 }
 
@@ -280,8 +284,15 @@ void PatternModel::setColourVoice (int colour, const VoiceParams& voice)
     if (! isColour (colour))
         return;
 
-    const ScopedSpinLock hold (spinLock);
-    setColourVoiceUnlocked (colour, voice);
+    auto prepared = voice;
+    prepared.sanitise();
+
+    {
+        const ScopedSpinLock hold (spinLock);
+        colours[colour].voice = prepared;
+    }
+
+    markDirty (soundChanged);
 }
 
 void PatternModel::setColourVoiceUnlocked (int colour, const VoiceParams& voice)
@@ -334,17 +345,14 @@ void PatternModel::setColourKit (int colour, const KitParameters& kit)
     if (! isColour (colour))
         return;
 
-    const ScopedSpinLock hold (spinLock);
-    setColourKitUnlocked (colour, kit);
-}
+    auto prepared = kit;
+    prepared.sanitise();
 
-void PatternModel::setColourKitUnlocked (int colour, const KitParameters& kit)
-{
-    if (! isColour (colour))
-        return;
+    {
+        const ScopedSpinLock hold (spinLock);
+        colours[colour].kit = prepared;
+    }
 
-    colours[colour].kit = kit;
-    colours[colour].kit.sanitise();
     markDirty (soundChanged);
 }
 

@@ -163,7 +163,6 @@ public:
 
     /** A lane's kit, sanitised, under the lock; colours outside 0..3 are ignored. */
     void setColourKit (int colour, const KitParameters& kit);
-    void setColourKitUnlocked (int colour, const KitParameters& kit);
     void setSharedKit (const KitParameters& kit);
     const KitParameters& getSharedKit() const noexcept { return sharedKit; }
 
