@@ -49,26 +49,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScopedSpinLock)
 };
-
-/** Holds a SpinLock for the lifetime of the scope when one try succeeded. */
-class ScopedSpinTryLock
-{
-public:
-    explicit ScopedSpinTryLock (SpinLock& lockToTry) noexcept
-        : lock (lockToTry), held (lockToTry.tryAcquire()) {}
-
-    ~ScopedSpinTryLock() noexcept
-    {
-        if (held)
-            lock.release();
-    }
-
-    bool isLocked() const noexcept { return held; }
-
-private:
-    SpinLock& lock;
-    const bool held;
-
-    JUCE_DECLARE_NON_COPYABLE (ScopedSpinTryLock)
-};
 }
