@@ -3,6 +3,7 @@
 #include "ProcessorTestSupport.h"
 #include "support/AllocationCounter.h"
 
+#include <cmath>
 #include <limits>
 
 using plaxels::test::FakePlayHead;
@@ -177,6 +178,34 @@ TEST (ProcessorBlock, PiecesOfALongBlockAreEachPlacedAtTheirOwnHostPosition)
     EXPECT_EQ (processor.getEngine().getSongPosition(), 2.0 + 3.0 / 64.0);
 
     processor.setPlayHead (nullptr);
+}
+
+TEST (ProcessorBlock, AHostJumpOfMoreThanABeatResynchronisesThePlayheads)
+{
+    // 65536 Hz, 120 BPM, 512-sample blocks: exactly 1/64 beat per block, in a loop of 16 beats.
+    for (const auto jump : { 1.5, -1.5, 1.0, -1.0 })
+    {
+        KorvaneAudioProcessor processor;
+        FakePlayHead host;
+        processor.setPlayHead (&host);
+        prepare (processor, 65536.0, 512);
+        processor.getModel().setLoopLength (16, 4);
+
+        // Four beats of playing, then one block whose host position has jumped.
+        for (int block = 0; block < 256; ++block)
+        {
+            host.set (true, 120.0, block / 64.0);
+            runBlock (processor, 512);
+        }
+
+        host.set (true, 120.0, 255.0 / 64.0 + jump);
+        runBlock (processor, 512);
+
+        // Resynchronised, the playhead moves on from the host's new place; otherwise from its own.
+        const auto expected = std::abs (jump) > 1.0 ? 4.0 + jump : 4.0 + 1.0 / 64.0;
+        EXPECT_EQ (processor.getEngine().readDisplay().globalPlayhead, expected) << jump;
+        processor.setPlayHead (nullptr);
+    }
 }
 
 TEST (ProcessorBlock, APluginIgnoresTheStandaloneRequests)
