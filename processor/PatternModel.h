@@ -54,12 +54,13 @@ public:
 
     static constexpr int numColours = 4;
     static constexpr std::uint32_t laneColours[numColours] = { 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFF00, 0xFFFF3366 };
-    static constexpr std::int32_t maxLoopStepsPerBar = 16;
-    static constexpr std::int32_t maxLoopBars = 64;
+    /** The global loop has the same limits as the lanes' own loops. */
+    static constexpr std::int32_t maxLoopStepsPerBar = ColourConfig::maxLoopStepsPerBar;
+    static constexpr std::int32_t maxLoopBars = ColourConfig::maxLoopBars;
     /** Steps in a bar of the lanes' loop lengths. */
     static constexpr double stepsPerBarUnit = 16.0;
-    static constexpr std::int32_t synthSource = 1;
-    static constexpr std::int32_t pianoSource = 3;
+    static constexpr std::int32_t synthSource = ColourConfig::synthSource;
+    static constexpr std::int32_t pianoSource = ColourConfig::pianoSource;
 
     struct TimeSignature
     {
