@@ -34,6 +34,12 @@ const juce::String& testSongSwitch()
     return value;
 }
 
+/** Quarter notes that numSamples last at tempo; a sample rate below 1 counts as 1. */
+double samplesToBeats (int numSamples, double tempo, double sampleRate) noexcept
+{
+    return numSamples * tempo / (60.0 * juce::jmax (sampleRate, 1.0));
+}
+
 double effectiveTempo (const juce::AudioPlayHead::PositionInfo& info) noexcept
 {
     const auto bpm = info.getBpm();
@@ -47,7 +53,7 @@ juce::AudioPlayHead::PositionInfo positionAtOffset (juce::AudioPlayHead::Positio
     const auto ppq = info.getPpqPosition();
 
     if (offsetSamples > 0 && info.getIsPlaying() && ppq.hasValue())
-        info.setPpqPosition (*ppq + offsetSamples * effectiveTempo (info) / (60.0 * juce::jmax (sampleRate, 1.0)));
+        info.setPpqPosition (*ppq + samplesToBeats (offsetSamples, effectiveTempo (info), sampleRate));
 
     return info;
 }
@@ -373,8 +379,7 @@ void KorvaneAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int 
     transport.advance (numSamples);
 
     const auto barBeats = beatsPerBar();
-    const auto blockBeats = numSamples * tempo / (60.0 * juce::jmax (sampleRate, 1.0));
-    const auto blockEnd = hostPosition + blockBeats;
+    const auto blockEnd = hostPosition + samplesToBeats (numSamples, tempo, sampleRate);
 
     const auto song = songEngine.process (hostPosition, blockEnd, barBeats, playing);
     lastBlockEndPpq.store (blockEnd);
