@@ -280,31 +280,36 @@ void PlaybackEngine::placePlayheadsAtSongPosition() noexcept
 void PlaybackEngine::processBlock (int numSamples, juce::MidiBuffer& midi) noexcept
 {
     carryOutRequests();
-    drainPendingNoteOffs (midi);
 
-    if (playing && model != nullptr)
+    const bool running = playing && model != nullptr;
+
+    if (running)
     {
         readLaneLoops();
         updateLoopLengths();
         maxSampleOffset = numSamples >= 2 ? numSamples - 1 : 0;
 
-        if (parked == 0)
+        // A restart ends every note before the pending note-offs go out, so that its note-offs
+        // leave ahead of the restarted loops' first notes instead of cutting them in the next block.
+        if (parked == 0 && restartPending != 0)
         {
-            if (restartPending != 0)
-            {
-                restartPending = 0;
-                restartPlayheads();
-            }
-
-            double oldPositions[numColours];
-            std::copy (std::begin (colourPlayhead), std::end (colourPlayhead), std::begin (oldPositions));
-
-            advancePlayheads (numSamples);
-            endNotesOfChangedModes (midi);
-
-            for (int colour = 0; colour < numColours; ++colour)
-                scheduleLaneSpans (midi, colour, oldPositions[colour]);
+            restartPending = 0;
+            restartPlayheads();
         }
+    }
+
+    drainPendingNoteOffs (midi);
+
+    if (running && parked == 0)
+    {
+        double oldPositions[numColours];
+        std::copy (std::begin (colourPlayhead), std::end (colourPlayhead), std::begin (oldPositions));
+
+        advancePlayheads (numSamples);
+        endNotesOfChangedModes (midi);
+
+        for (int colour = 0; colour < numColours; ++colour)
+            scheduleLaneSpans (midi, colour, oldPositions[colour]);
     }
 
     publishDisplay();

@@ -475,3 +475,20 @@ TEST (PlaybackLanes, ThePitchCurveLoopsOverItsOwnLength)
     EXPECT_EQ (notes[0].note, 60);   // sampled after the first block's advance: 0.047 semitone
     EXPECT_EQ (notes[1].note, 66);
 }
+
+TEST (PlaybackLanes, ASongStartEndsTheSoundingNoteBeforeTheRestartedLoopPlays)
+{
+    EngineHarness h;
+    h.model.addPlaxel (0.0f, 0.3f, 0.5f, 0.2f, 0);
+    h.runBlocks (10);
+
+    // The song lands at the host position: every loop restarts and plays the plaxel again.
+    h.engine.setPendingSongStart (h.hostPosition);
+    h.runBlocks (10);
+
+    const auto notes = notesOf (h.messages);
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (notes[0].off, 10 * playtest::blockSize);
+    EXPECT_EQ (notes[1].on, 10 * playtest::blockSize);
+    EXPECT_EQ (notes[1].off, -1);
+}
