@@ -69,7 +69,7 @@ juce::AudioProcessor* createProcessorSafely (const std::function<juce::AudioProc
         }
         catch (const std::exception& e)
         {
-            return new StartFailureProcessor (e.what());
+            return new StartFailureProcessor (juce::String::fromUTF8 (e.what()));
         }
         catch (...)
         {

@@ -2,6 +2,7 @@
 
 #include "processor/StartFailureProcessor.h"
 
+#include <stdexcept>
 #include <system_error>
 
 using Korvane::StartFailureProcessor;
@@ -43,6 +44,15 @@ TEST (StartFailureProcessor, AnyThrownValueIsCaught)
     auto* standIn = dynamic_cast<StartFailureProcessor*> (processor.get());
     ASSERT_NE (standIn, nullptr);
     EXPECT_FALSE (standIn->getReason().isEmpty());
+}
+
+TEST (StartFailureProcessor, TheReasonKeepsTheMessagesUtf8Text)
+{
+    std::unique_ptr<juce::AudioProcessor> processor (
+        Korvane::createProcessorSafely ([]() -> juce::AudioProcessor* { throw std::runtime_error ("Ger\xc3\xa4t fehlt"); }));
+    auto* standIn = dynamic_cast<StartFailureProcessor*> (processor.get());
+    ASSERT_NE (standIn, nullptr);
+    EXPECT_EQ (standIn->getReason(), juce::String::fromUTF8 ("Ger\xc3\xa4t fehlt"));
 }
 
 TEST (StartFailureProcessor, KeepsTheHostsStateSoThatSavingLosesNothing)
