@@ -301,7 +301,10 @@ private:
                              double loopLength, bool reversed, int sampleOffset) noexcept;
     int gatherSpan (int colour, const Span& span, double bar) noexcept;
     int offsetInSpan (const Span& span, double position) const noexcept;
-    void endNoteInSpan (juce::MidiBuffer& midi, int colour, const Span& span) noexcept;
+    static constexpr int noNextStart = std::numeric_limits<int>::max();
+    /** Ends the lane's note when the span holds its end, or at nextStart (a sample offset), where
+        the lane's next note starts, when that comes first. */
+    void endNoteInSpan (juce::MidiBuffer& midi, int colour, const Span& span, int nextStart) noexcept;
     void endNotesOfChangedModes (juce::MidiBuffer& midi) noexcept;
     int triggerPlaxel (juce::MidiBuffer& midi, const Plaxel& plaxel, int sampleOffset, LaneNoteResult& result) noexcept;
     int chooseKitSlice (const LaneSettings& lane, const Plaxel& plaxel, int sliceCount, int curveSteps) const noexcept;

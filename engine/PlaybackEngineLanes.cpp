@@ -226,12 +226,19 @@ int PlaybackEngine::gatherSpan (int colour, const Span& span, double bar) noexce
     return count;
 }
 
-void PlaybackEngine::endNoteInSpan (juce::MidiBuffer& midi, int colour, const Span& span) noexcept
+void PlaybackEngine::endNoteInSpan (juce::MidiBuffer& midi, int colour, const Span& span, int nextStart) noexcept
 {
     const auto& note = sounding[colour];
 
-    if (note.active && span.contains (note.endPosition))
-        noteOffLane (midi, colour, offsetInSpan (span, note.endPosition));
+    if (! note.active)
+        return;
+
+    // The note ends at its own end or where the lane's next note starts, whichever comes first:
+    // a note-off after the next note-on would cut a next note of the same pitch short.
+    if (span.contains (note.endPosition))
+        noteOffLane (midi, colour, juce::jmin (offsetInSpan (span, note.endPosition), nextStart));
+    else if (nextStart != noNextStart)
+        noteOffLane (midi, colour, nextStart);
 }
 
 void PlaybackEngine::scheduleColourSpan (juce::MidiBuffer& midi, int colour, double from, double to,
@@ -291,9 +298,7 @@ void PlaybackEngine::scheduleColourSpan (juce::MidiBuffer& midi, int colour, dou
         if (span.contains (trigger))
         {
             const auto offset = offsetInSpan (span, trigger);
-
-            if (sounding[colour].active)
-                noteOffLane (midi, colour, offset);
+            endNoteInSpan (midi, colour, span, offset);
 
             LaneNoteResult result;
             const auto note = triggerPlaxel (midi, plaxel, offset, result);
@@ -331,13 +336,11 @@ void PlaybackEngine::scheduleColourSpan (juce::MidiBuffer& midi, int colour, dou
                                      result.voiceKey, result.kitKey, result.midiChannel, result.midiNote, true };
             }
         }
-
-        endNoteInSpan (midi, colour, span);
     }
 
     // Also a span without candidates, or whose gather met a busy lock, ends the lane's note: a
     // plaxel moved away while it sounds must not leave its note hanging.
-    endNoteInSpan (midi, colour, span);
+    endNoteInSpan (midi, colour, span, noNextStart);
 }
 
 //==============================================================================

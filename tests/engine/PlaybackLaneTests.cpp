@@ -8,6 +8,7 @@
 #include "engine/TunedPitch.h"
 #include "processor/NoteFeedback.h"
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -474,6 +475,29 @@ TEST (PlaybackLanes, ThePitchCurveLoopsOverItsOwnLength)
     ASSERT_EQ (notes.size(), 2u);
     EXPECT_EQ (notes[0].note, 60);   // sampled after the first block's advance: 0.047 semitone
     EXPECT_EQ (notes[1].note, 66);
+}
+
+TEST (PlaybackLanes, ANoteEndingAfterTheNextStartInOneBlockEndsWhereTheNextStarts)
+{
+    // The first note would end half a block after the second, of the same pitch, starts: it ends
+    // where the second starts, so that its note-off does not cut the second short.
+    EngineHarness h;
+    h.model.addPlaxel (0.0f, 0.3f, 0.25f + 1.0f / 512.0f, 0.2f, 0);
+    h.model.addPlaxel (0.25f, 0.3f, 0.25f, 0.2f, 0);
+    h.runBlocks (64 + 2);
+
+    const auto notes = notesOf (h.messages);
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (notes[0].note, notes[1].note);
+    EXPECT_EQ (notes[0].off, samplesPerBeat);
+    EXPECT_EQ (notes[1].on, samplesPerBeat);
+    EXPECT_EQ (notes[1].off, -1);
+
+    // At the shared sample the note-off goes first.
+    const auto first = std::find_if (h.messages.begin(), h.messages.end(),
+                                     [] (const TimedMessage& m) { return m.sample == samplesPerBeat; });
+    ASSERT_NE (first, h.messages.end());
+    EXPECT_TRUE (first->message.isNoteOff());
 }
 
 TEST (PlaybackLanes, ASongStartEndsTheSoundingNoteBeforeTheRestartedLoopPlays)
