@@ -4,8 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cmath>
-
 namespace Korvane
 {
 float LayerToneSettings::layerGain (float pianoLevel, bool muted) noexcept
@@ -23,14 +21,9 @@ float LayerToneSettings::layerGain (float pianoLevel, bool muted) noexcept
 
 LayerToneSettings LayerToneSettings::fromSky (const SkyParameters& sky) noexcept
 {
-    static constexpr float rateFactors[] = { 0.5f, 1.0f, 2.0f, 4.0f };
-
     LayerToneSettings settings;
     settings.sky = sky;
-
-    const auto rate = juce::jlimit (0, SkyParameters::maxLifeRate, static_cast<int> (sky.lifeRate));
-    // In this order a life length that is not a number gives the minimum.
-    settings.lifeLength = juce::jmax (minLifeLengthSeconds, rateFactors[rate] * sky.lifeLength);
+    settings.lifeLength = SkyParameters::lifeSecondsAtRate (sky.lifeRate, sky.lifeLength);
     settings.linger = sky.lingerTime();
 
     const auto usedPoints = juce::jlimit (0, SkyParameters::maxCurvePoints, static_cast<int> (sky.curvePointCount));
@@ -40,7 +33,7 @@ LayerToneSettings LayerToneSettings::fromSky (const SkyParameters& sky) noexcept
         strokeOpen = strokeOpen && sky.strokeCurve[i] >= openThreshold;
 
     settings.filterOpen = strokeOpen && sky.cut >= openThreshold && sky.touch <= 0.0f;
-    settings.resonanceQ = baseResonanceQ * std::exp2 (2.5f * clamp01 (sky.peak));
+    settings.resonanceQ = sky.resonanceQ();
     return settings;
 }
 }

@@ -8,9 +8,7 @@ namespace Korvane
     with the values the piano voices read from them worked out once per block. */
 struct LayerToneSettings
 {
-    static constexpr float minLifeLengthSeconds = 0.02f;
     static constexpr float openThreshold = 0.98f;
-    static constexpr float baseResonanceQ = 0.7071f;
     static constexpr float unityPianoLevel = 0.8f;
 
     /** The gain of a layer for its piano level: 0 when muted, else 0..2 with 0.8 at unity. */
@@ -23,6 +21,6 @@ struct LayerToneSettings
     float lifeLength = 0.9f;   /**< seconds, the life length at its rate */
     float linger = 0.0f;       /**< seconds, 0..4 */
     bool filterOpen = true;    /**< the filter lets everything through: it is skipped */
-    float resonanceQ = baseResonanceQ;
+    float resonanceQ = SkyParameters::baseResonanceQ;
 };
 }

@@ -16,11 +16,7 @@ constexpr float bellLevels[SkyParameters::numPartials] = { 0.9f, 0.45f, 0.7f, 0.
 
 constexpr float pi = 3.14159265358979323846f;
 constexpr float bellPull = 0.65f;
-
-float openFilterSpan (float pull) noexcept
-{
-    return std::pow (16.0f, 1.0f + 0.3f * clamp01 (pull));
-}
+constexpr float lifeRateFactors[SkyParameters::maxLifeRate + 1] = { 0.5f, 1.0f, 2.0f, 4.0f };
 }
 
 SkyParameters::SkyParameters() noexcept
@@ -34,10 +30,8 @@ SkyParameters::SkyParameters() noexcept
 
 float SkyParameters::partialCutoff() const noexcept
 {
-    if (cut >= openCut)
-        return 2.0f * openFilterSpan (pull);
-
-    return 1.0f + clamp01 (cut) * (openFilterSpan (pull) - 1.0f);
+    // An open filter reaches an octave above the highest partial.
+    return cut >= openCut ? 2.0f * cutHarmonic (1.0f, pull) : cutHarmonic (cut, pull);
 }
 
 float SkyParameters::topHarmonic (float frequencyHz) const noexcept
@@ -85,6 +79,18 @@ float SkyParameters::sampleLife (float phase, float& stroke, float& level) const
 float SkyParameters::lingerTime() const noexcept
 {
     return clampNanSafe (linger, 0.0f, maxLingerSeconds);
+}
+
+float SkyParameters::resonanceQ() const noexcept
+{
+    return baseResonanceQ * std::exp2 (peakOctaves * clamp01 (peak));
+}
+
+float SkyParameters::lifeSecondsAtRate (std::int32_t rate, float lengthSeconds) noexcept
+{
+    const auto index = rate < 0 ? 0 : (rate > maxLifeRate ? maxLifeRate : rate);
+    const auto seconds = lifeRateFactors[index] * lengthSeconds;
+    return seconds > shortestLifeSeconds ? seconds : shortestLifeSeconds;
 }
 
 void SkyParameters::applyStartShape (int shape) noexcept

@@ -40,6 +40,11 @@ struct SkyParameters
     static constexpr int maxLifeRate = 3;
     /** A cut at or above this leaves the filter open. */
     static constexpr float openCut = 0.98f;
+    /** The shortest life a voice plays, at any rate. */
+    static constexpr float shortestLifeSeconds = 0.02f;
+    /** The partial filter's resonance at PEAK 0, and how many octaves PEAK 1 raises it. */
+    static constexpr float baseResonanceQ = 0.7071f;
+    static constexpr float peakOctaves = 2.5f;
 
     /** Every field zero apart from cut 1, lifeLength 0.9, hold 1 and lifeRate 1, then the
         PLUCK start shape and the PLUCK life shape. */
@@ -56,6 +61,13 @@ struct SkyParameters
 
     /** linger limited to 0..4 seconds, not-a-number giving 0. */
     float lingerTime() const noexcept;
+
+    /** The quality of the resonant partial filter for PEAK. */
+    float resonanceQ() const noexcept;
+
+    /** A life of lengthSeconds played at a lifeRate (clamped to 0..3: x0.5, x1, x2, x4), never
+        shorter than shortestLifeSeconds; a length that is not a number gives that minimum. */
+    static float lifeSecondsAtRate (std::int32_t rate, float lengthSeconds) noexcept;
 
     /** Fills the partials for a StartShape and resets pull, cut and peak; other values leave the
         partials alone. */

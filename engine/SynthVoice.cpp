@@ -13,9 +13,8 @@ namespace Korvane
 namespace
 {
 constexpr float partialSpread = 0.3f;
-constexpr float baseResonance = 0.7071f;
-constexpr float peakOctaves = 2.5f;
 constexpr float fixedResonance = 1.33f;
+constexpr float fixedDamping = 1.0f / (fixedResonance * fixedResonance);
 constexpr float minResponseDenominator = 1.0e-9f;
 constexpr float partialCapFraction = 0.45f;
 constexpr float audibleLevel = 0.01f;
@@ -23,10 +22,6 @@ constexpr float sustainingDecay = 0.97f;
 constexpr float shortestDecaySeconds = 0.04f;
 constexpr float decayRange = 100.0f;
 constexpr float decayDepth = 3.0f;
-constexpr float lifeRates[] = { 0.5f, 1.0f, 2.0f, 4.0f };
-constexpr float shortestLifeSeconds = 0.02f;
-constexpr float defaultLifeSeconds = 0.9f;
-constexpr float longestLifeSeconds = 6.0f;
 constexpr float releaseFloor = 0.002f;
 constexpr float silentTargetSum = 1.0e-5f;
 
@@ -67,12 +62,13 @@ __attribute__ ((target ("avx2,fma"))) inline WideLanes loadWide (const float* so
 constexpr int partialLanes = laneCount;
 #endif
 
+// A length that is not a number plays the default one, and no life is longer than the longest
+// length a document keeps, so that a released voice always comes to its end.
 float lifeSeconds (const SkyParameters& sky) noexcept
 {
-    const auto rate = lifeRates[juce::jlimit (0, 3, (int) sky.lifeRate)];
-    const auto length = std::isnan (sky.lifeLength) ? defaultLifeSeconds
-                                                    : juce::jlimit (0.0f, longestLifeSeconds, sky.lifeLength);
-    return std::max (rate * length, shortestLifeSeconds);
+    const auto length = std::isnan (sky.lifeLength) ? SkyParameters::defaultLifeLengthSeconds
+                                                    : juce::jlimit (0.0f, SkyParameters::maxLifeLengthSeconds, sky.lifeLength);
+    return SkyParameters::lifeSecondsAtRate (sky.lifeRate, length);
 }
 
 // 1 / sqrt (x) for positive normal x, to full single precision: an estimate from the bits of x
@@ -214,7 +210,8 @@ void SynthVoice::render (const VoiceParams& params, double sampleRate, float* ou
     BlockConstants constants;
     constants.period = (float) period / (float) sampleRate;
     constants.topOctaves = std::log2 (2.0f * std::max (sky.partialCutoff(), 0.5f));
-    constants.resonance = baseResonance * std::exp2 (peakOctaves * clamp01 (sky.peak));
+    const auto resonance = sky.resonanceQ();
+    constants.peakDamping = 1.0f / (resonance * resonance);
     constants.life = lifeSeconds (sky);
     constants.holdTime = clamp01 (sky.hold) * constants.life;
     constants.linger = sky.lingerTime();
@@ -266,17 +263,15 @@ bool SynthVoice::controlTick (const SkyParameters& sky, const BlockConstants& co
     // strokeHarmonic (stroke, top), with the octaves of the top taken once per block.
     const auto filterPosition = 0.5f * std::exp2 (touchScaledStroke (stroke, sky.touch, velocity, 0.0f) * constants.topOctaves);
     const auto inverseFilterPosition = 1.0f / filterPosition;
-    const auto fixedDamping = 1.0f / (fixedResonance * fixedResonance);
-    const auto peakDamping = 1.0f / (constants.resonance * constants.resonance);
 
     // The partial filter: two second-order low-pass magnitude responses at u = ratio / h, one with
     // Q 1.33 and one with the voice's resonance, as resonanceGain (u, 1.33) * resonanceGain (u, Q).
     // While the filter stands still, as it does at the hold point, its response is kept.
-    if (response.inverseFilterPosition != inverseFilterPosition || response.peakDamping != peakDamping
+    if (response.inverseFilterPosition != inverseFilterPosition || response.peakDamping != constants.peakDamping
         || response.spread != rotations.spread)
     {
         response.inverseFilterPosition = inverseFilterPosition;
-        response.peakDamping = peakDamping;
+        response.peakDamping = constants.peakDamping;
         response.spread = rotations.spread;
 
         for (int i = 0; i < numPartials; ++i)
@@ -285,7 +280,7 @@ bool SynthVoice::controlTick (const SkyParameters& sky, const BlockConstants& co
             const auto u2 = u * u;
             const auto v = (1.0f - u2) * (1.0f - u2);
             const auto denominator = std::max (u2 * fixedDamping + v, minResponseDenominator)
-                                     * std::max (u2 * peakDamping + v, minResponseDenominator);
+                                     * std::max (u2 * constants.peakDamping + v, minResponseDenominator);
             response.gain[i] = inverseSqrt (denominator);
         }
     }
