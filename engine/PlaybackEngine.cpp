@@ -372,123 +372,65 @@ void PlaybackEngine::bounce (double& position, std::uint8_t& forward, double del
 
 void PlaybackEngine::advancePlayheads (int numSamples) noexcept
 {
-    if (! playing || model == nullptr || sampleRate <= 0.0 || tempo <= 0.0)
-        return;
-
     auto delta = numSamples / sampleRate * tempo / 60.0;
     songPosition += delta;
     delta += catchUp;
     catchUp = 0.0;
 
-    globalStepCount = computeGlobalStepCount();
-
+    // The colours first, then the global playhead: the probability orders draw in that order.
     for (int colour = 0; colour < numColours; ++colour)
-    {
-        const auto length = colourLoopLength[colour];
+        advancePlayhead (colourPlayhead[colour], colourForward[colour], delta, colourLoopLength[colour],
+                         colourMode (colour), colourOrder[colour], colourOrderCount[colour]);
 
-        if (length <= 0.0)
-            continue;
-
-        auto& p = colourPlayhead[colour];
-        const auto mode = colourMode (colour);
-
-        switch (mode)
-        {
-            case PlayMode::Reverse:
-                p -= delta;
-                if (p < 0.0)
-                    p = std::fmod (p, length) + length;
-                break;
-
-            case PlayMode::Pendulum:
-                bounce (p, colourForward[colour], delta, length);
-                break;
-
-            case PlayMode::Probability:
-            {
-                const auto steps = stepCountOf (length);
-                auto& order = colourOrder[colour];
-                p += delta;
-
-                if (p >= length)
-                {
-                    p = std::fmod (p, length);
-                    rebuildProbabilityOrder (steps, order);
-                }
-
-                if (order.empty() || colourOrderCount[colour] != steps)
-                    rebuildProbabilityOrder (steps, order);
-
-                colourOrderCount[colour] = steps;
-                break;
-            }
-
-            case PlayMode::Forward:
-            default:
-                p += delta;
-                if (p >= length)
-                    p = std::fmod (p, length);
-                break;
-        }
-
-        if (mode != PlayMode::Pendulum)
-        {
-            if (p < 0.0)
-                p = 0.0;
-            else if (p >= length)
-                p = std::fmod (p, length);
-        }
-    }
-
-    advanceGlobalPlayhead (delta);
+    advancePlayhead (globalPlayhead, globalForward, delta, globalLoopLength, globalMode(), globalOrder, globalOrderCount);
 }
 
-void PlaybackEngine::advanceGlobalPlayhead (double delta) noexcept
+void PlaybackEngine::advancePlayhead (double& position, std::uint8_t& forward, double delta, double length, PlayMode mode,
+                                      std::vector<std::int32_t>& order, std::int32_t& orderCount) noexcept
 {
-    const auto length = globalLoopLength;
-    const auto mode = globalMode();
-    auto& p = globalPlayhead;
+    if (length <= 0.0)
+        return;
 
-    switch (mode)
+    if (mode == PlayMode::Pendulum)
     {
-        case PlayMode::Reverse:
-            p -= delta;
-            if (p < 0.0 && length > 0.0)
-                p = std::fmod (p, length) + length;
-            break;
-
-        case PlayMode::Pendulum:
-            if (length > 0.0)
-                bounce (p, globalForward, delta, length);
-            break;
-
-        case PlayMode::Probability:
-            p += delta;
-
-            if (length > 0.0 && p >= length)
-            {
-                p = std::fmod (p, length);
-                rebuildProbabilityOrder (globalStepCount, globalOrder);
-            }
-
-            if (globalOrder.empty() || globalOrderCount != globalStepCount)
-                rebuildProbabilityOrder (globalStepCount, globalOrder);
-
-            globalOrderCount = globalStepCount;
-            break;
-
-        case PlayMode::Forward:
-        default:
-            p += delta;
-            if (length > 0.0 && p >= length)
-                p = std::fmod (p, length);
-            break;
+        bounce (position, forward, delta, length);
+        return;
     }
 
-    if (p < 0.0)
-        p = 0.0;
-    else if (length > 0.0 && p >= length && mode != PlayMode::Pendulum)
-        p = std::fmod (p, length);
+    auto p = position;
+
+    if (mode == PlayMode::Reverse)
+    {
+        p -= delta;
+
+        if (p < 0.0)
+            p = std::fmod (p, length) + length;
+    }
+    else
+    {
+        p += delta;
+        const bool wrapped = p >= length;
+
+        if (wrapped)
+            p = std::fmod (p, length);
+
+        if (mode == PlayMode::Probability)
+        {
+            // Every pass through the loop plays a new order.
+            const auto steps = stepCountOf (length);
+
+            if (wrapped)
+                rebuildProbabilityOrder (steps, order);
+
+            if (order.empty() || orderCount != steps)
+                rebuildProbabilityOrder (steps, order);
+
+            orderCount = steps;
+        }
+    }
+
+    // A wrap in reverse can round onto the loop's end, which is its start.
+    position = p < length ? juce::jmax (0.0, p) : std::fmod (p, length);
 }
 
 void PlaybackEngine::rebuildProbabilityOrder (int numSteps, std::vector<std::int32_t>& order) noexcept

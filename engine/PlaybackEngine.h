@@ -282,7 +282,10 @@ private:
     double songPositionInLoop (double length, PlayMode mode) const noexcept;
     void placePlayheadsAtSongPosition() noexcept;
     void advancePlayheads (int numSamples) noexcept;
-    void advanceGlobalPlayhead (double delta) noexcept;
+    /** Moves one playhead on by delta in its loop (not moved when the length is not positive);
+        a Probability playhead rebuilds its order at each wrap and whenever its step count changed. */
+    void advancePlayhead (double& position, std::uint8_t& forward, double delta, double length, PlayMode mode,
+                          std::vector<std::int32_t>& order, std::int32_t& orderCount) noexcept;
     void rebuildProbabilityOrder (int numSteps, std::vector<std::int32_t>& order) noexcept;
     void restartPlayheads() noexcept;
     void clearStepsAndOrders() noexcept;
