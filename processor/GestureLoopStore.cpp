@@ -36,42 +36,29 @@ void resetLoop (GestureLoop& loop) noexcept
     loop.held.store (false);
     loop.hasLoop.store (false);
 }
+
+/** The half of a loop's double buffer that readers are not using. */
+int idleBuffer (const GestureLoop& loop) noexcept
+{
+    return 1 - (loop.activeBuffer.load (std::memory_order_acquire) & 1);
 }
 
-GestureLoopStore::GestureLoopStore()
-    : lanes (new GestureLane[numLanes])
+/** Makes a filled idle half current: its count, then the length, the flip, the loop's flag and
+    the lane's state, so a reader that sees the flip also sees the whole table. */
+void publishTable (GestureLane& lane, GestureLoop& loop, int buffer, int count, float lengthBeats) noexcept
 {
-    // Fixed arrays of atomics and floats: zeroed in place once, never reallocated.
-    for (int i = 0; i < numLanes; ++i)
-    {
-        auto& lane = laneAt (i);
-        lane.state.store (GestureLane::off);
-        lane.driftDepth.store (0.0f);
-        lane.driftValue = 0.0f;
-        lane.driftVelocity = 0.0f;
+    loop.tables[buffer].count = count;
+    loop.lengthBeats.exchange (lengthBeats);
+    loop.activeBuffer.exchange (buffer);
+    loop.hasLoop.exchange (true);
+    lane.state.exchange (GestureLane::looping);
+}
+}
 
-        for (auto& loop : lane.loops)
-        {
-            loop.hasLoop.store (false);
-            loop.held.store (false);
-            loop.lengthBeats.store (0.0f);
-            loop.activeBuffer.store (0);
-
-            for (auto& table : loop.tables)
-            {
-                std::fill (std::begin (table.xs), std::end (table.xs), 0.0f);
-                std::fill (std::begin (table.ys), std::end (table.ys), 0.0f);
-                table.count = 0;
-            }
-
-            loop.recording = false;
-            loop.recordedCount = 0;
-            loop.recordStartMs = 0.0;
-            std::fill (std::begin (loop.times), std::end (loop.times), 0.0f);
-            std::fill (std::begin (loop.xs), std::end (loop.xs), 0.0f);
-            std::fill (std::begin (loop.ys), std::end (loop.ys), 0.0f);
-        }
-    }
+// Value-initialised, so zeroed in place once: every lane off, every table empty, every flag false.
+GestureLoopStore::GestureLoopStore()
+    : lanes (std::make_unique<GestureLane[]> (numLanes))
+{
 }
 
 bool GestureLoopStore::isValid (int lane, int loop) noexcept
@@ -141,7 +128,7 @@ bool GestureLoopStore::finishStrokeLoop (int lane, int loop, double bpm) noexcep
     const auto length = snappedLength (beats);
     const auto points = tablePointsFor (length);
 
-    const auto target = 1 - l.activeBuffer.load (std::memory_order_acquire);
+    const auto target = idleBuffer (l);
     auto& table = l.tables[target];
     int j = 0;
 
@@ -160,11 +147,7 @@ bool GestureLoopStore::finishStrokeLoop (int lane, int loop, double bpm) noexcep
         table.ys[i] = l.ys[j] + f * (l.ys[j + 1] - l.ys[j]);
     }
 
-    table.count = points;
-    l.lengthBeats.store ((float) length, std::memory_order_release);
-    l.activeBuffer.store (target, std::memory_order_release);
-    l.hasLoop.store (true, std::memory_order_release);
-    laneAt (lane).state.store (GestureLane::looping, std::memory_order_release);
+    publishTable (laneAt (lane), l, target, points, (float) length);
     return true;
 }
 
@@ -290,7 +273,7 @@ bool GestureLoopStore::read (Korvane::BlobReader& in) noexcept
 
         auto& gestureLane = laneAt (lane);
         auto& l = gestureLane.loops[loop];
-        const auto target = 1 - (l.activeBuffer.load (std::memory_order_acquire) & 1);
+        const auto target = idleBuffer (l);
         auto& table = l.tables[target];
 
         for (int i = 0; i < n; ++i)
@@ -299,12 +282,8 @@ bool GestureLoopStore::read (Korvane::BlobReader& in) noexcept
         for (int i = 0; i < n; ++i)
             table.ys[i] = clamp01 (in.readFloat());
 
-        table.count = n;
-        l.lengthBeats.exchange (lengthBeats);
-        l.activeBuffer.exchange (target);
-        l.hasLoop.exchange (true);
         gestureLane.driftDepth.exchange (clamp01 (driftDepth));
-        gestureLane.state.exchange (GestureLane::looping);
+        publishTable (gestureLane, l, target, n, lengthBeats);
     }
 
     return true;
