@@ -552,9 +552,7 @@ public:
 
             readPitchCurve (lane);
 
-            lane.noteHigh = juce::jlimit (0, ColourConfig::maxNote, lane.noteHigh);
-            lane.noteLow = juce::jlimit (0, ColourConfig::maxNote, lane.noteLow);
-
+            // The setter clamps the note range; a quantise out of range falls back to 1/16.
             if (lane.quantise < 0 || lane.quantise > ColourConfig::maxQuantise)
                 lane.quantise = 1;
 
