@@ -46,7 +46,7 @@ void ReverbSection::setRoomSize (float newSize) noexcept
 
 void ReverbSection::setPreDelayMs (float newPreDelayMs) noexcept
 {
-    const auto ms = maxPreDelayMs * clamp01 (newPreDelayMs / maxPreDelayMs);
+    const auto ms = clampNanSafe (newPreDelayMs, 0.0f, maxPreDelayMs);
     if (ms != preDelayMs)
     {
         preDelayMs = ms;

@@ -241,9 +241,9 @@ void SynthEngine::renderReverb (juce::AudioBuffer<float>& output, int n, const S
     const auto mix = clamp01 (settings.mix);
 
     sendBus.copyFrom (1, 0, sendBus, 0, 0, n);
-    reverb.setRoomSize (clamp01 (settings.size));
-    reverb.setPreDelayMs (clamp01 (settings.preDelay) * ReverbSection::maxPreDelayMs);
-    reverb.setDamping (clamp01 (settings.damp));
+    reverb.setRoomSize (settings.size);
+    reverb.setPreDelayMs (settings.preDelay * ReverbSection::maxPreDelayMs);
+    reverb.setDamping (settings.damp);
     reverb.processBlock (sendBus, n);
 
     for (int c = 0; c < std::min (output.getNumChannels(), 2); ++c)
