@@ -521,20 +521,7 @@ void PlaybackEngine::resyncColourNow (int colour) noexcept
 
 void PlaybackEngine::stopColourNow (int colour) noexcept
 {
-    auto& note = sounding[colour];
-
-    if (! note.active)
-        return;
-
-    releaseLaneVoices (colour, note);
-
-    if (note.midiChannel > 0)
-        queueNoteOff (note.midiChannel, note.midiNote);
-
-    if (feedback != nullptr)
-        feedback->markLaneReleased (colour);
-
-    note.active = false;
+    noteOffLane (nullptr, colour, 0);
 }
 
 void PlaybackEngine::flushNotesNow() noexcept

@@ -312,7 +312,9 @@ private:
     int triggerPlaxel (juce::MidiBuffer& midi, const Plaxel& plaxel, int sampleOffset, LaneNoteResult& result) noexcept;
     int chooseKitSlice (const LaneSettings& lane, const Plaxel& plaxel, int sliceCount, int curveSteps) const noexcept;
     TunedPitch plaxelPitch (const Plaxel& plaxel, const LaneSettings& lane, const ScaleChoice& scale, float curveOffset) const noexcept;
-    void noteOffLane (juce::MidiBuffer& midi, int colour, int sampleOffset) noexcept;
+    /** Ends the lane's sounding note: voices released, feedback marked, its MIDI note-off at
+        sampleOffset of midi, or without a buffer queued for the start of the next block. */
+    void noteOffLane (juce::MidiBuffer* midi, int colour, int sampleOffset) noexcept;
     void writeLaneNoteOn (juce::MidiBuffer& midi, int lane, int note, int velocity, int sampleOffset,
                           bool bend, double cents, LaneNoteResult& result) noexcept;
 

@@ -58,7 +58,7 @@ void PlaybackEngine::endNotesOfChangedModes (juce::MidiBuffer& midi) noexcept
         const auto mode = (std::int32_t) colourMode (colour);
 
         if (mode != lastPlayMode[colour] && lastPlayMode[colour] != -1 && sounding[colour].active)
-            noteOffLane (midi, colour, 0);
+            noteOffLane (&midi, colour, 0);
 
         lastPlayMode[colour] = mode;
     }
@@ -236,9 +236,9 @@ void PlaybackEngine::endNoteInSpan (juce::MidiBuffer& midi, int colour, const Sp
     // The note ends at its own end or where the lane's next note starts, whichever comes first:
     // a note-off after the next note-on would cut a next note of the same pitch short.
     if (span.contains (note.endPosition))
-        noteOffLane (midi, colour, juce::jmin (offsetInSpan (span, note.endPosition), nextStart));
+        noteOffLane (&midi, colour, juce::jmin (offsetInSpan (span, note.endPosition), nextStart));
     else if (nextStart != noNextStart)
-        noteOffLane (midi, colour, nextStart);
+        noteOffLane (&midi, colour, nextStart);
 }
 
 void PlaybackEngine::scheduleColourSpan (juce::MidiBuffer& midi, int colour, double from, double to,

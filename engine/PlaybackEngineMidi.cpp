@@ -126,18 +126,20 @@ void PlaybackEngine::writeLaneNoteOn (juce::MidiBuffer& midi, int lane, int note
     midiNoteOnCount.fetch_add (1);
 }
 
-void PlaybackEngine::noteOffLane (juce::MidiBuffer& midi, int colour, int sampleOffset) noexcept
+void PlaybackEngine::noteOffLane (juce::MidiBuffer* midi, int colour, int sampleOffset) noexcept
 {
-    if (! isColour (colour))
-        return;
-
     auto& note = sounding[colour];
 
     if (! note.active)
         return;
 
     if (note.midiChannel > 0)
-        addNoteOff (midi, note.midiChannel, note.midiNote, sampleOffset);
+    {
+        if (midi != nullptr)
+            addNoteOff (*midi, note.midiChannel, note.midiNote, sampleOffset);
+        else
+            queueNoteOff (note.midiChannel, note.midiNote);
+    }
 
     releaseLaneVoices (colour, note);
 
