@@ -1,14 +1,7 @@
 #include "processor/ColourConfig.h"
 
+#include <algorithm>
 #include <cmath>
-
-namespace
-{
-std::int32_t limit (std::int32_t value, std::int32_t low, std::int32_t high) noexcept
-{
-    return value < low ? low : (value > high ? high : value);
-}
-}
 
 ColourConfig::ColourConfig()
     : pitchCurve ((size_t) pitchCurvePoints, 0.0f)
@@ -18,15 +11,15 @@ ColourConfig::ColourConfig()
 
 void ColourConfig::sanitise()
 {
-    noteHigh = limit (noteHigh, 0, maxNote);
-    noteLow = limit (noteLow, 0, maxNote);
-    quantise = limit (quantise, 0, maxQuantise);
-    curveLoopSteps = limit (curveLoopSteps, 0, maxLoopStepsPerBar);
-    curveLoopBars = limit (curveLoopBars, 0, maxLoopBars);
-    plaxelLoopSteps = limit (plaxelLoopSteps, 0, maxLoopStepsPerBar);
-    plaxelLoopBars = limit (plaxelLoopBars, 0, maxLoopBars);
-    curveHigh = limit (curveHigh, 0, maxNote);
-    curveLow = limit (curveLow, 0, maxNote);
+    noteHigh = juce::jlimit (0, maxNote, noteHigh);
+    noteLow = juce::jlimit (0, maxNote, noteLow);
+    quantise = juce::jlimit (0, maxQuantise, quantise);
+    curveLoopSteps = juce::jlimit (0, maxLoopStepsPerBar, curveLoopSteps);
+    curveLoopBars = juce::jlimit (0, maxLoopBars, curveLoopBars);
+    plaxelLoopSteps = juce::jlimit (0, maxLoopStepsPerBar, plaxelLoopSteps);
+    plaxelLoopBars = juce::jlimit (0, maxLoopBars, plaxelLoopBars);
+    curveHigh = juce::jlimit (0, maxNote, curveHigh);
+    curveLow = juce::jlimit (0, maxNote, curveLow);
 
     // The engines sample exactly 256 points; a shorter curve would be read past its end.
     pitchCurve.resize ((size_t) pitchCurvePoints, 0.0f);
@@ -43,7 +36,7 @@ void ColourConfig::sanitise()
     pianoLevel = clamp01 (pianoLevel);
     pianoSend = clamp01 (pianoSend);
     kit.sanitise();
-    kitHeightMode = limit (kitHeightMode, 0, 1);
-    kitCurveMode = limit (kitCurveMode, 0, 1);
-    kitSliceOffset = limit (kitSliceOffset, 0, maxNote);
+    kitHeightMode = juce::jlimit (0, 1, kitHeightMode);
+    kitCurveMode = juce::jlimit (0, 1, kitCurveMode);
+    kitSliceOffset = juce::jlimit (0, maxNote, kitSliceOffset);
 }

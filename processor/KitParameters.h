@@ -44,7 +44,7 @@ struct KitParameters
         for (auto* v : { &attack, &decay, &level, &send, &sensitivity, &fold, &pump })
             *v = clamp01 (*v);
 
-        slices = slices < 0 ? 0 : (slices > maxSlices ? maxSlices : slices);
+        slices = juce::jlimit (0, maxSlices, slices);
         loopTempo = clampNanSafe (loopTempo, 0.0f, maxLoopTempoBpm);
     }
 };

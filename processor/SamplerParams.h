@@ -29,6 +29,6 @@ struct SamplerParams
         for (int i = 0; i < numFloatSlots; ++i)
             floatSlots[i] = clampNanSafe (floatSlots[i], slotLow[i], slotHigh[i]);
 
-        choice = choice < 0 ? 0 : (choice > maxChoice ? maxChoice : choice);
+        choice = juce::jlimit (0, maxChoice, choice);
     }
 };
