@@ -152,8 +152,7 @@ void ModulatedDelay::processBlock (juce::AudioBuffer<float>& buffer, int numSamp
         left[i] = processTap (lines[0], smoothedDelay + leftOffset, left[i], k);
 
         if (right != nullptr)
-            right[i] = processTap (lines[1], std::min (smoothedDelay + spread + rightOffset, (float) (lineLength - 4)),
-                                   right[i], k);
+            right[i] = processTap (lines[1], smoothedDelay + spread + rightOffset, right[i], k);
     }
 }
 }

@@ -28,9 +28,6 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, int numSamples,
                        float time, float feedback, float wet, float age) noexcept;
 
-    /** Length of each delay line in samples (0 until prepared). */
-    int getLineLength() const noexcept { return lineLength; }
-
     /** The smoothed delay time in samples, or -1 before the first processed block. */
     float getSmoothedDelay() const noexcept { return smoothedDelay; }
 

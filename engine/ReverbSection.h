@@ -34,12 +34,7 @@ public:
     /** Processes the first numSamples samples of a one- or two-channel buffer in place. */
     void processBlock (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
-    /** Hands the cached settings to juce::Reverb. */
-    void updateParameters() noexcept;
-
-    float getRoomSize() const noexcept { return roomSize; }
-    float getPreDelayMs() const noexcept { return preDelayMs; }
-    float getDamping() const noexcept { return damping; }
+    /** The pre-delay in whole samples. */
     int getPreDelaySamples() const noexcept { return preDelaySamples; }
 
     static constexpr float maxPreDelayMs = 200.0f;
@@ -48,6 +43,8 @@ public:
     static constexpr float frozenSize = 0.96f;
 
 private:
+    /** Hands the cached settings to juce::Reverb. */
+    void updateParameters() noexcept;
     void updatePreDelaySamples() noexcept;
 
     juce::Reverb reverb;
