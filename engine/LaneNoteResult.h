@@ -13,6 +13,9 @@ struct LaneNoteResult
     std::int32_t midiNote = -1;
     /** Key of the internal synth or piano voice, -1 = none. */
     std::int32_t voiceKey = -1;
+    /** The voice source the trigger read (1 synth, 3 piano), so that the end releases the same
+        engine even when the voice link changes meanwhile. */
+    std::int32_t source = 1;
     /** Key of the kit voice, -1 = none. */
     std::int32_t kitKey = -1;
 };

@@ -330,10 +330,8 @@ void PlaybackEngine::scheduleColourSpan (juce::MidiBuffer& midi, int colour, dou
                 if (end > loopLength)
                     end = std::fmod (end, loopLength);
 
-                const auto source = model->isVoiceLinked() ? model->getSharedVoiceSource() : laneSettings[colour].voiceSource;
-                sounding[colour] = { note, colour, end,
-                                     source == PatternModel::pianoSource ? PatternModel::pianoSource : PatternModel::synthSource,
-                                     result.voiceKey, result.kitKey, result.midiChannel, result.midiNote, true };
+                sounding[colour] = { note, colour, end, result.source, result.voiceKey, result.kitKey,
+                                     result.midiChannel, result.midiNote, true };
             }
         }
     }
@@ -409,6 +407,7 @@ int PlaybackEngine::triggerPlaxel (juce::MidiBuffer& midi, const Plaxel& plaxel,
     const bool audible = soloed >= 0 ? colour == soloed : (muteMask.load() & (1u << colour)) == 0;
     const auto& lane = laneSettings[colour];
     const auto source = model->isVoiceLinked() ? model->getSharedVoiceSource() : lane.voiceSource;
+    result.source = source == PatternModel::pianoSource ? PatternModel::pianoSource : PatternModel::synthSource;
 
     const bool playsVoice = model->colourPlaysSynth (colour);
     const bool playsKit = model->colourPlaysKit (colour);
@@ -465,7 +464,7 @@ int PlaybackEngine::triggerPlaxel (juce::MidiBuffer& midi, const Plaxel& plaxel,
 
         if (playsVoice)
         {
-            if (source == PatternModel::pianoSource)
+            if (result.source == PatternModel::pianoSource)
             {
                 if (piano != nullptr)
                 {
