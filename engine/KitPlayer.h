@@ -24,10 +24,7 @@ public:
     void prepare (double newSampleRate, int blockSize)
     {
         sampleRate = newSampleRate > 0.0 ? newSampleRate : fallbackSampleRate;
-
-        if (scratch.getNumChannels() != 2 || scratch.getNumSamples() != blockSize)
-            scratch.setSize (2, blockSize);
-
+        scratch.setSize (2, blockSize);
         resetRequested.store (true);
     }
 

@@ -18,9 +18,7 @@ void ReverbSection::prepare (double newSampleRate, int maxBlockSize)
     writeIndex = 0;
     updatePreDelaySamples();
 
-    const auto blockSize = std::max (maxBlockSize, 0);
-    if (dryBuffer.getNumChannels() != 2 || dryBuffer.getNumSamples() != blockSize)
-        dryBuffer.setSize (2, blockSize);
+    dryBuffer.setSize (2, std::max (maxBlockSize, 0));
 
     updateParameters();
     wetMix = 1.0f;

@@ -7,17 +7,6 @@
 
 namespace Korvane
 {
-namespace
-{
-void sizeBuffer (juce::AudioBuffer<float>& buffer, int channels, int samples)
-{
-    if (buffer.getNumChannels() != channels || buffer.getNumSamples() != samples)
-        buffer.setSize (channels, samples);
-
-    buffer.clear();
-}
-}
-
 void SynthEngine::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? newSampleRate : defaultSampleRate;
@@ -28,11 +17,13 @@ void SynthEngine::prepare (double newSampleRate, int maxBlockSize)
     delay.prepare (sampleRate);
     reverb.prepare (sampleRate, maxBlockSize);
 
+    // Every scratch is written before it is read, so none is cleared here; setSize reallocates
+    // only when the shape changes.
     const auto blockSize = std::max (maxBlockSize, 0);
-    sizeBuffer (delayScratch, 2, blockSize);
-    sizeBuffer (voiceScratch, 1, blockSize);
-    sizeBuffer (sendBus, 2, blockSize);
-    sizeBuffer (auxSend, 1, blockSize);
+    delayScratch.setSize (2, blockSize);
+    voiceScratch.setSize (1, blockSize);
+    sendBus.setSize (2, blockSize);
+    auxSend.setSize (1, blockSize);
 
     auxHasContent = false;
     startCounter = 0;
@@ -264,7 +255,7 @@ void SynthEngine::renderBlock (juce::AudioBuffer<float>& output, int numSamples)
         const auto& delaySettings = getDelayParamsInUse();
         const auto fullTail = (int) (tailSeconds * sampleRate);
 
-        if (clamp01 (delaySettings.mix) > 0.0f && delayScratch.getNumSamples() >= n)
+        if (clamp01 (delaySettings.mix) > 0.0f)
         {
             renderDelay (output, n, delaySettings);
             tailSamples = fullTail;
