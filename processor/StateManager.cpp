@@ -106,6 +106,13 @@ void writeFloatPair (juce::OutputStream& out, float first, float second)
     out.writeFloat (first);
     out.writeFloat (second);
 }
+
+/** The values of a legacy level block in a version's layout: the block grew behind its level
+    and send. */
+int legacyLevelBlockValues (int version) noexcept
+{
+    return version >= 36 ? 24 : version >= 30 ? 20 : version >= 28 ? 18 : version == 27 ? 16 : 14;
+}
 }
 
 //==============================================================================
@@ -404,14 +411,11 @@ KitParameters StateManager::readKitParameters (BlobReader& in)
 
 VoiceParams StateManager::readLegacySynthBlock (BlobReader& in, int version)
 {
-    // The block grew over the versions behind its level and send.
-    const auto trailingValues = version >= 36 ? 10 : version >= 30 ? 6 : version >= 28 ? 4 : version == 27 ? 2 : 0;
-
     VoiceParams voice;
     in.skip (4 * legacyLeadingValues);
     voice.level = readUnit (in);
     voice.send = readUnit (in);
-    in.skip (4 * trailingValues);
+    in.skip (4 * (legacyLevelBlockValues (version) - legacyLeadingValues - 2));
     return voice;
 }
 
@@ -740,7 +744,9 @@ public:
         model.setSharedAuxLevels (freshLane.pianoLevel, freshLane.pianoSend);
         model.setChordAuxLevels (freshLane.pianoLevel, freshLane.pianoSend);
 
-        const auto neededBytes = version >= 36 ? 636 : version >= 30 ? 540 : version >= 28 ? 492 : version == 27 ? 444 : 396;
+        // Six level blocks, the chord voice's source, space size and mix and six piano pairs:
+        // 396, 444, 492, 540 or 636 bytes.
+        const auto neededBytes = 6 * 4 * legacyLevelBlockValues (version) + 4 + 2 * 4 + 6 * 8;
 
         if (version < 26 || in.remaining() < neededBytes)
         {
