@@ -361,7 +361,7 @@ __attribute__ ((target ("avx2,fma"))) void SynthVoice::renderPeriodWide (float* 
 
     for (int k = 0; k < numPartials; ++k)
     {
-        if (amplitude[k] == 0.0f && slope[k] == 0.0f)
+        if (isSilent (k))
             continue;
 
         const auto s = sine[k], c = cosine[k];
@@ -380,8 +380,7 @@ __attribute__ ((target ("avx2,fma"))) void SynthVoice::renderPeriodWide (float* 
             y = next;
         }
 
-        sine[k] = s * rotations.periodCos[k] + c * rotations.periodSin[k];
-        cosine[k] = c * rotations.periodCos[k] - s * rotations.periodSin[k];
+        rotateByPeriod (k, s, c);
     }
 
     for (int r = 0; r < registers; ++r)
@@ -414,7 +413,7 @@ void SynthVoice::renderPeriod (float* out) noexcept
 
     for (int k = 0; k < numPartials; ++k)
     {
-        if (amplitude[k] == 0.0f && slope[k] == 0.0f)
+        if (isSilent (k))
             continue;
 
         const auto s = sine[k], c = cosine[k];
@@ -437,8 +436,7 @@ void SynthVoice::renderPeriod (float* out) noexcept
             y = next;
         }
 
-        sine[k] = s * rotations.periodCos[k] + c * rotations.periodSin[k];
-        cosine[k] = c * rotations.periodCos[k] - s * rotations.periodSin[k];
+        rotateByPeriod (k, s, c);
     }
 
     alignas (32) float rendered[period];
@@ -453,7 +451,7 @@ void SynthVoice::renderSamples (float* out, int count) noexcept
 {
     for (int k = 0; k < numPartials; ++k)
     {
-        if (amplitude[k] == 0.0f && slope[k] == 0.0f)
+        if (isSilent (k))
             continue;
 
         auto s = sine[k], c = cosine[k], a = amplitude[k];

@@ -93,6 +93,16 @@ private:
     void renderPeriodWide (float* out) noexcept;
     void renderSamples (float* out, int count) noexcept;
 
+    /** A partial that neither sounds nor moves keeps its phase and costs nothing. */
+    bool isSilent (int partial) const noexcept { return amplitude[partial] == 0.0f && slope[partial] == 0.0f; }
+
+    /** Turns a partial's oscillator, which stood at (s, c), on by a whole control period. */
+    void rotateByPeriod (int partial, float s, float c) noexcept
+    {
+        sine[partial] = s * rotations.periodCos[partial] + c * rotations.periodSin[partial];
+        cosine[partial] = c * rotations.periodCos[partial] - s * rotations.periodSin[partial];
+    }
+
     /** The filter's gain on each partial, kept while the filter does not move. */
     struct FilterResponse
     {
