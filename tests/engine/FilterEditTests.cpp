@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/SynthEngine.h"
+#include "SynthEngineRig.h"
 
 #include <functional>
-#include <memory>
-
-using Korvane::SynthEngine;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
-
 /** A dry voice whose filter never moves while the key is held: flat curves, no decay. */
 VoiceParams standingVoice()
 {
@@ -28,26 +22,19 @@ VoiceParams standingVoice()
     the partial amplitudes the voice plays at the end. */
 std::vector<float> holdNote (const VoiceParams& before, const VoiceParams& after, int switchBlock, int blocks)
 {
-    auto engine = std::make_unique<SynthEngine>();
-    engine->prepare (rate, blockSize);
-    SpaceSettings dry;
-    dry.mix = 0.0f;
-    engine->publishReverbParams (dry);
-
-    juce::AudioBuffer<float> output (2, blockSize);
-    engine->publishChannelParams (0, before);
-    engine->noteOn (0, 57.0f, 0.9f);
+    synthtest::EngineRig rig;
+    rig.engine->publishChannelParams (0, before);
+    rig.engine->noteOn (0, 57.0f, 0.9f);
 
     for (int b = 0; b < blocks; ++b)
     {
         if (b == switchBlock)
-            engine->publishChannelParams (0, after);
+            rig.engine->publishChannelParams (0, after);
 
-        output.clear();
-        engine->renderBlock (output, blockSize);
+        rig.render (synthtest::blockSize);
     }
 
-    const auto& voice = engine->getVoice (0);
+    const auto& voice = rig.engine->getVoice (0);
     return { std::begin (voice.amplitude), std::end (voice.amplitude) };
 }
 }

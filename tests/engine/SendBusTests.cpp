@@ -1,34 +1,24 @@
 #include <gtest/gtest.h>
 
-#include "engine/SynthEngine.h"
+#include "SynthEngineRig.h"
 
-#include <memory>
-
-using Korvane::SynthEngine;
-
-namespace
-{
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
-}
+using synthtest::blockSize;
+using synthtest::rate;
 
 TEST (SynthEngineSendBus, LayersThatAddNothingDoNotKeepTheReverbRunning)
 {
-    auto engine = std::make_unique<SynthEngine>();
-    engine->prepare (rate, blockSize);
+    synthtest::EngineRig rig;
+    auto& engine = rig.engine;
     engine->publishReverbParams (SpaceSettings {});
 
-    juce::AudioBuffer<float> sounding (2, blockSize), silent (2, blockSize), output (2, blockSize);
+    juce::AudioBuffer<float> sounding (2, blockSize), silent (2, blockSize);
     sounding.clear();
     sounding.setSample (0, 0, 1.0f);
     silent.clear();
     ASSERT_TRUE (silent.hasBeenCleared());
 
-    const auto renderBlock = [&]
-    {
-        output.clear();
-        engine->renderBlock (output, blockSize);
-    };
+    const auto& output = rig.block;
+    const auto renderBlock = [&] { rig.render (blockSize); };
 
     // One real send starts the twelve-second tail.
     engine->addToSendBus (sounding, blockSize, 0.5f);

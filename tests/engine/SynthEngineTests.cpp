@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/SynthEngine.h"
+#include "SynthEngineRig.h"
 #include "support/AllocationCounter.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -13,49 +13,13 @@
 
 using Korvane::SynthEngine;
 using Korvane::SynthVoice;
+using synthtest::blockSize;
+using synthtest::EngineRig;
+using synthtest::rate;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
 constexpr int period = SynthVoice::controlPeriodSamples;
-
-/** A prepared engine with the effects off unless a test turns them on, and a recorder of
-    everything it renders. */
-struct EngineRig
-{
-    explicit EngineRig (double sampleRate = rate, int maxBlock = blockSize, int outputChannels = 2)
-        : block (outputChannels, maxBlock)
-    {
-        engine->prepare (sampleRate, maxBlock);
-        SpaceSettings dryRoom;
-        dryRoom.mix = 0.0f;
-        engine->publishReverbParams (dryRoom);
-    }
-
-    /** Renders numSamples samples in blocks of at most the given size and returns channel 0. */
-    std::vector<float> render (int numSamples, int size = blockSize)
-    {
-        std::vector<float> left;
-        left.reserve ((size_t) numSamples);
-
-        for (int done = 0; done < numSamples; done += size)
-        {
-            const auto n = std::min (size, numSamples - done);
-            block.clear();
-            engine->renderBlock (block, n);
-            for (int i = 0; i < n; ++i)
-                left.push_back (block.getSample (0, i));
-        }
-
-        return left;
-    }
-
-    int seconds (double s) const { return (int) (s * engine->getSampleRate()); }
-
-    std::unique_ptr<SynthEngine> engine = std::make_unique<SynthEngine>();
-    juce::AudioBuffer<float> block;
-};
 
 VoiceParams dryVoice()
 {
