@@ -142,8 +142,20 @@ TEST (PluginHostState, RestoredPlaxelsPlayTheirNotesWhileTheTransportRuns)
     plugin->setPlayHead (&transport);
     plugin->prepareToPlay (sampleRate, blockSize);
 
+    // Inside the bundle JUCE runs a message thread of its own until a host attaches its run loop,
+    // so a state set from this thread is restored there a moment later: the transport plays
+    // passes of eight beats until one of them has played the restored plaxels.
+    const auto blocksPerPass = (int) (8.0 * 60.0 / 120.0 * sampleRate / blockSize);
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
     int noteOns = 0;
-    ASSERT_TRUE (runBlocks (*plugin, transport, (int) (8.0 * 60.0 / 120.0 * sampleRate / blockSize), &noteOns));
+
+    while (noteOns < 4 && juce::Time::getMillisecondCounter() < deadline)
+    {
+        noteOns = 0;
+        ASSERT_TRUE (runBlocks (*plugin, transport, blocksPerPass, &noteOns));
+        juce::Thread::sleep (5);
+    }
+
     EXPECT_GE (noteOns, 4) << "one note per plaxel and loop at least";
 
     plugin->releaseResources();
