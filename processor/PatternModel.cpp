@@ -35,7 +35,6 @@ bool storeIfChanged (Field& field, Value value) noexcept
     field = value;
     return true;
 }
-
 }
 
 PatternModel::PatternModel()
@@ -488,7 +487,7 @@ void PatternModel::setCurveDrawMode (bool curve)
 //==============================================================================
 void PatternModel::setTuningIndex (int index)
 {
-    if (storeIfChanged (tuningIndex, index < 1 ? 0 : index))
+    if (storeIfChanged (tuningIndex, limitTuningIndex (index)))
         markDirty (soundChanged);
 }
 
@@ -554,7 +553,7 @@ void PatternModel::setHostScale (const core::ScaleSequencerConfig& config, int n
         }
 
         std::swap (scaleSequence, prepared);
-        tuningIndex = newTuningIndex < 1 ? 0 : newTuningIndex;
+        tuningIndex = limitTuningIndex (newTuningIndex);
     }
 
     markDirty (soundChanged | scaleSequenceChanged);

@@ -278,6 +278,9 @@ private:
         void store (const ScaleChoice& choice) noexcept;
     };
 
+    /** A tuning index as the document keeps it: never negative, values below 1 giving 0. */
+    static std::int32_t limitTuningIndex (int index) noexcept { return index < 1 ? 0 : index; }
+
     Plaxel* findPlaxelById (int id) noexcept;
     ScaleChoice scaleAtBarUnlocked (double bar) const noexcept;
 

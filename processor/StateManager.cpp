@@ -1026,7 +1026,7 @@ private:
             return;
         }
 
-        model.savedTuningIndex = index < 1 ? 0 : index;
+        model.savedTuningIndex = PatternModel::limitTuningIndex (index);
         model.markDirty (PatternModel::soundChanged);
     }
 
