@@ -48,6 +48,8 @@ void PlaybackEngine::setModel (PatternModel* newModel) noexcept
     if (model == nullptr)
         return;
 
+    readPlayModes();
+
     for (int colour = 0; colour < numColours; ++colour)
     {
         const auto& lane = model->getColourConfig (colour);
@@ -75,18 +77,17 @@ PlayMode PlaybackEngine::toPlayMode (std::int32_t stored) noexcept
     }
 }
 
-PlayMode PlaybackEngine::globalMode() const noexcept
-{
-    return model != nullptr ? toPlayMode (model->getPlayModes().mode) : PlayMode::Forward;
-}
-
-PlayMode PlaybackEngine::colourMode (int colour) const noexcept
+void PlaybackEngine::readPlayModes() noexcept
 {
     if (model == nullptr)
-        return PlayMode::Forward;
+        return;
 
     const auto& modes = model->getPlayModes();
-    return toPlayMode (modes.perColour ? modes.colourModes[colour].load() : modes.mode.load());
+    const bool perColour = modes.perColour;
+    blockGlobalMode = toPlayMode (modes.mode);
+
+    for (int colour = 0; colour < numColours; ++colour)
+        blockColourModes[colour] = perColour ? toPlayMode (modes.colourModes[colour]) : blockGlobalMode;
 }
 
 double PlaybackEngine::barLength() const noexcept
@@ -142,8 +143,6 @@ void PlaybackEngine::updateLoopLengths() noexcept
     const auto bar = barLength();
     const auto globalSteps = model->getLoopStepsPerBar();
     const auto globalBars = model->getLoopBars();
-    const auto global = globalMode();
-    const bool perColour = model->getPlayModes().perColour;
 
     globalLoopLength = computeGlobalLoopLength();
     globalStepCount = computeGlobalStepCount();
@@ -158,8 +157,7 @@ void PlaybackEngine::updateLoopLengths() noexcept
 
         // Lockstep only when the lane's loop is the global loop: a lane that keeps one field of its
         // own has its own length and walks it by itself.
-        if (followsGlobal && colourLoopLength[colour] == globalLoopLength
-            && (! perColour || colourMode (colour) == global))
+        if (followsGlobal && colourLoopLength[colour] == globalLoopLength && colourMode (colour) == globalMode())
         {
             colourPlayhead[colour] = globalPlayhead;
             colourForward[colour] = globalForward;
@@ -171,6 +169,7 @@ void PlaybackEngine::updateLoopLengths() noexcept
 void PlaybackEngine::setTransport (bool isPlaying, double newSampleRate, double newTempo, double hostPosition) noexcept
 {
     audioThread.store (juce::Thread::getCurrentThreadId());
+    readPlayModes();
 
     const bool wasPlaying = playing;
     playing = isPlaying;

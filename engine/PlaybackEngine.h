@@ -269,8 +269,11 @@ private:
     void post (std::uint32_t bits) noexcept { requests.fetch_or (bits); }
     void carryOutRequests() noexcept;
 
-    PlayMode globalMode() const noexcept;
-    PlayMode colourMode (int colour) const noexcept;
+    /** Takes the document's play modes for the block: read once at its start, so that a mode
+        changed meanwhile takes effect at the next block as a whole. */
+    void readPlayModes() noexcept;
+    PlayMode globalMode() const noexcept { return blockGlobalMode; }
+    PlayMode colourMode (int colour) const noexcept { return blockColourModes[colour]; }
     double barLength() const noexcept;
     double computeGlobalLoopLength() const noexcept;
     int computeGlobalStepCount() const noexcept;
@@ -350,6 +353,8 @@ private:
     std::int32_t globalStepCount = 16;
     std::uint8_t globalForward = 1;
     juce::Random random { 1 };
+    PlayMode blockGlobalMode = PlayMode::Forward;
+    PlayMode blockColourModes[numColours] {};
     std::int32_t lastPlayMode[numColours] { -1, -1, -1, -1 };
     SoundingNote sounding[numColours];
     LaneSettings laneSettings[numColours];

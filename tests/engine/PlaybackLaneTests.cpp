@@ -9,6 +9,7 @@
 #include "processor/NoteFeedback.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -515,4 +516,36 @@ TEST (PlaybackLanes, ASongStartEndsTheSoundingNoteBeforeTheRestartedLoopPlays)
     EXPECT_EQ (notes[0].off, 10 * playtest::blockSize);
     EXPECT_EQ (notes[1].on, 10 * playtest::blockSize);
     EXPECT_EQ (notes[1].off, -1);
+}
+
+TEST (PlaybackLanes, AModeChangedDuringABlockTakesEffectAtTheNextBlockAsAWhole)
+{
+    // Another thread flips the mode between Forward and Reverse as fast as it can. A block that
+    // moved its playheads in one mode and cut its spans in the other would play nearly the whole
+    // loop at once; each block crosses at most one of the 32 plaxels' starts or ends, which with
+    // the end of the note before and a mode change's note-off makes three messages.
+    EngineHarness h;
+    h.editLane (0, [] (ColourConfig& lane) { lane.quantise = 0; });
+
+    for (int i = 0; i < 32; ++i)
+        h.model.addPlaxel ((float) i / 32.0f, 0.4f, Plaxel::minSize, 0.2f, 0);
+
+    std::atomic<bool> done { false };
+    std::thread flipper ([&]
+    {
+        for (int flip = 0; ! done; ++flip)
+            h.model.setPlayMode ((int) (flip % 2 == 0 ? PlayMode::Reverse : PlayMode::Forward));
+    });
+
+    int mostMessagesInABlock = 0;
+
+    for (int block = 0; block < 20000; ++block)
+    {
+        h.runBlock();
+        mostMessagesInABlock = juce::jmax (mostMessagesInABlock, h.midi.getNumEvents());
+    }
+
+    done = true;
+    flipper.join();
+    EXPECT_LE (mostMessagesInABlock, 3);
 }
