@@ -38,8 +38,6 @@ public:
         bank.store (bankOwner.get(), std::memory_order_release);
     }
 
-    const core::dsp::PianoBank* getBank() const noexcept { return bank.load (std::memory_order_acquire); }
-
     /** Audio thread: adds the voices of a lane (-1 for all) into buffer. */
     void renderLane (juce::AudioBuffer<float>&, int, int, float, const LayerToneSettings&) noexcept {}
 
@@ -56,8 +54,6 @@ public:
         for (auto& voice : voices)
             voice.active = false;
     }
-
-    const PianoVoice& getVoice (int index) const noexcept { return voices[juce::jlimit (0, numVoices - 1, index)]; }
 
     std::atomic<float> masterGain { 0.5f };
     double hostSampleRate = fallbackSampleRate;
