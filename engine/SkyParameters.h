@@ -42,8 +42,9 @@ struct SkyParameters
     static constexpr float openCut = 0.98f;
     /** The shortest life a voice plays, at any rate. */
     static constexpr float shortestLifeSeconds = 0.02f;
-    /** The partial filter's resonance at PEAK 0, and how many octaves PEAK 1 raises it. */
+    /** The partial filter's resonance at PEAK 0. */
     static constexpr float baseResonanceQ = 0.7071f;
+    /** How many octaves PEAK 1 raises the resonance. */
     static constexpr float peakOctaves = 2.5f;
 
     /** Every field zero apart from cut 1, lifeLength 0.9, hold 1 and lifeRate 1, then the
