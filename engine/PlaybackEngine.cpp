@@ -50,12 +50,7 @@ void PlaybackEngine::setModel (PatternModel* newModel) noexcept
 
     readPlayModes();
 
-    for (int colour = 0; colour < numColours; ++colour)
-    {
-        const auto& lane = model->getColourConfig (colour);
-        laneLoops[colour] = { lane.plaxelLoopSteps, lane.plaxelLoopBars };
-    }
-
+    readLaneLoops();
     updateLoopLengths();
 }
 
@@ -473,7 +468,7 @@ void PlaybackEngine::rebuildProbabilityOrder (int numSteps, std::vector<std::int
 //==============================================================================
 void PlaybackEngine::restartPlayheads() noexcept
 {
-    if (! playing || model == nullptr || restartOffset < 0.0 || restartOffset > maxCatchUpBeats)
+    if (restartOffset < 0.0 || restartOffset > maxCatchUpBeats)
     {
         resyncToHostNow();
         return;

@@ -244,14 +244,7 @@ void PlaybackEngine::endNoteInSpan (juce::MidiBuffer& midi, int colour, const Sp
 void PlaybackEngine::scheduleColourSpan (juce::MidiBuffer& midi, int colour, double from, double to,
                                          double loopLength, bool reversed, int sampleOffset) noexcept
 {
-    if (model == nullptr || ! isColour (colour))
-        return;
-
     const auto bar = barLength();
-
-    if (loopLength / bar <= 0.0)
-        return;
-
     const Span span { from, to, loopLength, reversed, to > loopLength, sampleOffset };
     const auto count = gatherSpan (colour, span, bar);
     const auto grid = bar * gridFraction (laneSettings[colour].quantise);
