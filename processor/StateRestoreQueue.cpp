@@ -18,6 +18,7 @@ void StateRestoreQueue::post (const void* data, int size)
         const juce::ScopedLock held (lock);
         waiting.replaceAll (data, data != nullptr ? (size_t) juce::jmax (size, 0) : 0);
         hasWaiting = true;
+        ++posts;
     }
 
     triggerAsyncUpdate();
@@ -43,6 +44,7 @@ bool StateRestoreQueue::copyWaiting (juce::MemoryBlock& destination) const
 void StateRestoreQueue::handleAsyncUpdate()
 {
     juce::MemoryBlock state;
+    juce::uint32 postsTaken;
 
     {
         const juce::ScopedLock held (lock);
@@ -50,10 +52,19 @@ void StateRestoreQueue::handleAsyncUpdate()
         if (! hasWaiting)
             return;
 
-        state.swapWith (waiting);
-        hasWaiting = false;
+        state = waiting;
+        postsTaken = posts;
     }
 
     restore (state.getData(), (int) state.getSize());
+
+    // A state posted during the restore stays waiting; its own update follows.
+    const juce::ScopedLock held (lock);
+
+    if (posts == postsTaken)
+    {
+        waiting.reset();
+        hasWaiting = false;
+    }
 }
 }

@@ -10,7 +10,8 @@ namespace Korvane
 
     Restoring touches what only the message thread may change (the song's steps, the published
     synth records, the document's setters), so a state set elsewhere is copied and restored there
-    shortly after; only the latest one waits. Until then it is the state the processor reports. */
+    shortly after; only the latest one waits. Until it has been restored completely it is the
+    state the processor reports, so that the document is never written out while it is read in. */
 class StateRestoreQueue : private juce::AsyncUpdater
 {
 public:
@@ -25,7 +26,8 @@ public:
     /** Forgets a waiting state (a newer one has been restored directly). */
     void discard();
 
-    /** Copies the waiting state into destination; false when none waits. */
+    /** Copies the waiting state (also while it is being restored) into destination; false when
+        none waits. */
     bool copyWaiting (juce::MemoryBlock& destination) const;
 
 private:
@@ -35,6 +37,8 @@ private:
     juce::CriticalSection lock;
     juce::MemoryBlock waiting;
     bool hasWaiting = false;
+    /** Counts the posts, so that a restore knows whether a newer state arrived meanwhile. */
+    juce::uint32 posts = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StateRestoreQueue)
 };
