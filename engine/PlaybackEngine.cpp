@@ -33,10 +33,13 @@ PlaybackEngine::PlaybackEngine()
     for (auto& bend : lastBend)
         bend = centrePitchBend;
 
-    for (auto& order : colourOrder)
-        order.reserve ((size_t) maxOrderSteps);
+    // The longest loop, at the limits of its steps and bars, never grows an order.
+    constexpr auto maxOrderSteps = (size_t) (ColourConfig::maxLoopStepsPerBar * ColourConfig::maxLoopBars);
 
-    globalOrder.reserve ((size_t) maxOrderSteps);
+    for (auto& order : colourOrder)
+        order.reserve (maxOrderSteps);
+
+    globalOrder.reserve (maxOrderSteps);
 }
 
 PlaybackEngine::~PlaybackEngine() = default;

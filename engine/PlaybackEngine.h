@@ -59,8 +59,6 @@ public:
     /** The most plaxels one span plays. */
     static constexpr int maxGathered = 256;
     static constexpr double stepsPerBar = 16.0;
-    /** The largest step count of a loop (64 bars of 16 steps): orders up to it never allocate. */
-    static constexpr int maxOrderSteps = 1024;
     static constexpr double fallbackSampleRate = 44100.0;
     static constexpr double maxSampleRate = 1.0e6;
     static constexpr double fallbackTempoBpm = 120.0;
