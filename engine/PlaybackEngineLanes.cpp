@@ -363,15 +363,7 @@ int PlaybackEngine::chooseKitSlice (const LaneSettings& lane, const Plaxel& plax
     if (allowed == 0)
         allowed = usableBits;
 
-    int candidates = sliceCount;
-
-    if (lane.kitSliceMask != 0)
-    {
-        candidates = 0;
-
-        for (auto bits = allowed; bits != 0; bits >>= 1)
-            candidates += (int) (bits & 1);
-    }
+    const auto candidates = lane.kitSliceMask != 0 ? juce::countNumberOfBits ((juce::uint64) allowed) : sliceCount;
 
     // 1 at the top of the plane, 0 at the bottom.
     const auto height = 1.0f - juce::jlimit (0.0f, 1.0f, plaxel.y + plaxel.height * 0.5f);
