@@ -5,6 +5,16 @@
 
 // The plug-in state, the preset hooks and the restores behind them.
 
+namespace
+{
+/** A host may save or restore from a thread of its own. */
+bool isOffTheMessageThread()
+{
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && ! messageManager->isThisTheMessageThread();
+}
+}
+
 void KorvaneAudioProcessor::installPresetHooks()
 {
     presetManager.setHooks ([this] { return capturePresetXml(); },
@@ -25,15 +35,25 @@ void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         return;
 
     juce::MemoryBlock blob;
-    Korvane::StateManager::serialize (model, blob);
+
+    // Off the message thread an edit may be swapping the plaxel list or a lane record while the
+    // document is written out; those change only under the lock, so the save takes it too.
+    if (isOffTheMessageThread())
+    {
+        const Korvane::ScopedSpinLock held (model.getSpinLock());
+        Korvane::StateManager::serialize (model, blob);
+    }
+    else
+    {
+        Korvane::StateManager::serialize (model, blob);
+    }
+
     Korvane::PluginState::write (destData, blob, silentMode.load(), *songEngine.toXml());
 }
 
 void KorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+    if (isOffTheMessageThread())
     {
         stateRestoreQueue.post (data, sizeInBytes);
         return;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -365,6 +367,34 @@ TEST (PluginState, AStateSetOnAnotherThreadIsRestoredOnTheMessageThread)
     restore (*processor, fresh);
     pumpMessages (50);
     EXPECT_EQ (stateOf (*processor), fresh);
+}
+
+TEST (PluginState, ASaveOnAnotherThreadWaitsForEditsHoldingTheDocumentsLock)
+{
+    auto processor = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    editDocument (processor->getModel());
+    const auto expected = stateOf (*processor);
+
+    // The message thread is in the middle of an edit: the host's save must not read the document.
+    auto& lock = processor->getModel().getSpinLock();
+    lock.acquire();
+
+    std::atomic<bool> saved { false };
+    juce::MemoryBlock hostState;
+    std::thread host ([&]
+    {
+        processor->getStateInformation (hostState);
+        saved.store (true);
+    });
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    EXPECT_FALSE (saved.load());
+
+    lock.release();
+    host.join();
+
+    EXPECT_TRUE (saved.load());
+    EXPECT_EQ (hostState, expected);
 }
 
 //==============================================================================
