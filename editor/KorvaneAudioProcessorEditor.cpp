@@ -3,7 +3,7 @@
 #include "processor/KorvaneAudioProcessor.h"
 
 KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+    : juce::AudioProcessorEditor (p)
 {
     setResizable (true, true);
     setSize (1280, 800);

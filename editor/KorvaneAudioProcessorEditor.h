@@ -14,7 +14,5 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    KorvaneAudioProcessor& processor;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneAudioProcessorEditor)
 };

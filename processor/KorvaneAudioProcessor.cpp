@@ -279,9 +279,7 @@ void KorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     const auto n = juce::jmax (1, samplesPerBlock);
 
     synth.prepare (sampleRate, n);
-
-    if (layerBuffer.getNumChannels() != 2 || layerBuffer.getNumSamples() != n)
-        layerBuffer.setSize (2, n);
+    layerBuffer.setSize (2, n);
 
     pianoVoices.prepare (sampleRate);
     kitPlayer.prepare (sampleRate, n);
