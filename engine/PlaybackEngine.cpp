@@ -300,13 +300,15 @@ void PlaybackEngine::processBlock (int numSamples, juce::MidiBuffer& midi) noexc
     if (running && parked == 0)
     {
         double oldPositions[numColours];
+        std::uint8_t oldForward[numColours];
         std::copy (std::begin (colourPlayhead), std::end (colourPlayhead), std::begin (oldPositions));
+        std::copy (std::begin (colourForward), std::end (colourForward), std::begin (oldForward));
 
         advancePlayheads (numSamples);
         endNotesOfChangedModes (midi);
 
         for (int colour = 0; colour < numColours; ++colour)
-            scheduleLaneSpans (midi, colour, oldPositions[colour]);
+            scheduleLaneSpans (midi, colour, oldPositions[colour], oldForward[colour] != 0);
     }
 
     publishDisplay();

@@ -299,7 +299,10 @@ private:
     void drainPendingNoteOffs (juce::MidiBuffer& midi) noexcept;
 
     int samplesFor (double quarters) const noexcept;
-    void scheduleLaneSpans (juce::MidiBuffer& midi, int colour, double oldPosition) noexcept;
+    void scheduleLaneSpans (juce::MidiBuffer& midi, int colour, double oldPosition, bool wasForward) noexcept;
+    /** The pendulum's walk from the old position to the new one, one span for each stretch
+        between its turns, each at the sample offset where the playhead enters it. */
+    void schedulePendulumSpans (juce::MidiBuffer& midi, int colour, double from, bool wasForward) noexcept;
     void scheduleProbabilitySteps (juce::MidiBuffer& midi, int colour, double oldPosition) noexcept;
     void scheduleColourSpan (juce::MidiBuffer& midi, int colour, double from, double to,
                              double loopLength, bool reversed, int sampleOffset) noexcept;

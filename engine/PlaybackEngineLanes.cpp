@@ -64,7 +64,7 @@ void PlaybackEngine::endNotesOfChangedModes (juce::MidiBuffer& midi) noexcept
     }
 }
 
-void PlaybackEngine::scheduleLaneSpans (juce::MidiBuffer& midi, int colour, double oldPosition) noexcept
+void PlaybackEngine::scheduleLaneSpans (juce::MidiBuffer& midi, int colour, double oldPosition, bool wasForward) noexcept
 {
     const auto length = colourLoopLength[colour];
 
@@ -89,8 +89,7 @@ void PlaybackEngine::scheduleLaneSpans (juce::MidiBuffer& midi, int colour, doub
             break;
 
         case PlayMode::Pendulum:
-            scheduleColourSpan (midi, colour, juce::jmin (from, to), juce::jmax (from, to), length,
-                                colourForward[colour] == 0, 0);
+            schedulePendulumSpans (midi, colour, from, wasForward);
             break;
 
         case PlayMode::Probability:
@@ -109,6 +108,36 @@ void PlaybackEngine::scheduleLaneSpans (juce::MidiBuffer& midi, int colour, doub
                 scheduleColourSpan (midi, colour, from, to, length, false, 0);
             }
             break;
+    }
+}
+
+void PlaybackEngine::schedulePendulumSpans (juce::MidiBuffer& midi, int colour, double from, bool wasForward) noexcept
+{
+    const auto length = colourLoopLength[colour];
+    const auto to = colourPlayhead[colour];
+    const bool forward = colourForward[colour] != 0;
+
+    // A turn at an end shows in the direction; two turns (a block longer than the loop) in a
+    // position behind the old one.
+    const auto turns = wasForward != forward ? 1 : ((forward ? to < from : to > from) ? 2 : 0);
+
+    auto position = from;
+    auto goingForward = wasForward;
+    auto travelled = 0.0;
+
+    // The stretches up to each end the playhead turned at, then the one from the last turn on;
+    // a stretch it did not move along holds nothing.
+    for (int leg = 0; leg <= turns; ++leg)
+    {
+        const auto end = leg < turns ? (goingForward ? length : 0.0) : to;
+
+        if (end != position)
+            scheduleColourSpan (midi, colour, juce::jmin (position, end), juce::jmax (position, end), length,
+                                ! goingForward, samplesFor (travelled));
+
+        travelled += std::abs (end - position);
+        position = end;
+        goingForward = ! goingForward;
     }
 }
 

@@ -549,3 +549,50 @@ TEST (PlaybackLanes, AModeChangedDuringABlockTakesEffectAtTheNextBlockAsAWhole)
     flipper.join();
     EXPECT_LE (mostMessagesInABlock, 3);
 }
+
+TEST (PlaybackLanes, APendulumTurningInsideABlockPlaysThePlaxelsAtBothEnds)
+{
+    // Blocks of 500 samples do not divide the loop, so the playhead turns inside a block. The
+    // plaxel at the loop's start and the one touching its end still play on every pass, and each
+    // note ends.
+    EngineHarness h;
+    useChromaticScale (h.model);
+    h.model.setPlayMode ((int) PlayMode::Pendulum);
+    h.model.addPlaxel (0.0f, yForNote (50), 0.125f, 0.1f, 0);
+    h.model.addPlaxel (0.875f, yForNote (70), 0.125f, 0.1f, 0);
+
+    constexpr int blockSamples = 500;
+    std::vector<TimedMessage> messages;
+
+    for (long block = 0; block * blockSamples < 5 * bar; ++block)
+    {
+        h.midi.clear();
+        h.engine.setTransport (true, playtest::sampleRate, playtest::tempo, (double) (block * blockSamples) / samplesPerBeat);
+        h.engine.processBlock (blockSamples, h.midi);
+
+        for (const auto metadata : h.midi)
+            messages.push_back ({ block * blockSamples + metadata.samplePosition, metadata.getMessage() });
+    }
+
+    std::vector<int> order;
+    const auto notes = notesOf (messages);
+
+    for (const auto& n : notes)
+        order.push_back (n.note);
+
+    // Five passes, and the turn at the end of the fifth.
+    EXPECT_EQ (order, (std::vector<int> { 50, 70, 70, 50, 50, 70, 70, 50, 50, 70, 70 }));
+
+    // Forwards at the start and backwards from the end, each where the playhead reaches it; a
+    // note that ends at a turn ends within the sample before.
+    ASSERT_EQ (notes.size(), 11u);
+    EXPECT_EQ (notes[1].on, bar * 7 / 8);
+    EXPECT_NEAR ((double) notes[1].off, (double) bar, 1.0);
+    EXPECT_EQ (notes[2].on, bar);
+    EXPECT_EQ (notes[3].on, bar + bar * 7 / 8);
+    EXPECT_NEAR ((double) notes[3].off, 2.0 * bar, 1.0);
+    EXPECT_EQ (notes[4].on, 2 * bar);
+
+    for (size_t i = 0; i + 1 < notes.size(); ++i)
+        EXPECT_GE (notes[i].off, 0) << i;
+}
