@@ -5,8 +5,6 @@
 #include "engine/SynthEngine.h"
 #include "processor/PatternModel.h"
 
-#include <cmath>
-
 namespace Korvane
 {
 bool PlaybackEngine::onAudioThread() const noexcept
