@@ -36,19 +36,19 @@ struct EngineHarness
     }
 
     /** One block at hostPosition; while playing the host then moves on by the block. */
-    void runBlock()
+    void runBlock (int numSamples = blockSize)
     {
         midi.clear();
         engine.setTransport (playing, sampleRate, tempo, hostPosition);
-        engine.processBlock (blockSize, midi);
+        engine.processBlock (numSamples, midi);
 
         for (const auto metadata : midi)
-            messages.push_back ({ blocksRun * blockSize + metadata.samplePosition, metadata.getMessage() });
+            messages.push_back ({ samplesRun + metadata.samplePosition, metadata.getMessage() });
 
-        ++blocksRun;
+        samplesRun += numSamples;
 
         if (playing)
-            hostPosition += blockBeats;
+            hostPosition += (double) numSamples / samplesPerBeat;
     }
 
     void runBlocks (int count)
@@ -74,6 +74,7 @@ struct EngineHarness
     std::vector<TimedMessage> messages;
     double hostPosition = 0.0;
     bool playing = true;
-    long blocksRun = 0;
+    /** Samples of every block run so far. */
+    long samplesRun = 0;
 };
 }

@@ -561,21 +561,11 @@ TEST (PlaybackLanes, APendulumTurningInsideABlockPlaysThePlaxelsAtBothEnds)
     h.model.addPlaxel (0.0f, yForNote (50), 0.125f, 0.1f, 0);
     h.model.addPlaxel (0.875f, yForNote (70), 0.125f, 0.1f, 0);
 
-    constexpr int blockSamples = 500;
-    std::vector<TimedMessage> messages;
-
-    for (long block = 0; block * blockSamples < 5 * bar; ++block)
-    {
-        h.midi.clear();
-        h.engine.setTransport (true, playtest::sampleRate, playtest::tempo, (double) (block * blockSamples) / samplesPerBeat);
-        h.engine.processBlock (blockSamples, h.midi);
-
-        for (const auto metadata : h.midi)
-            messages.push_back ({ block * blockSamples + metadata.samplePosition, metadata.getMessage() });
-    }
+    while (h.samplesRun < 5 * bar)
+        h.runBlock (500);
 
     std::vector<int> order;
-    const auto notes = notesOf (messages);
+    const auto notes = notesOf (h.messages);
 
     for (const auto& n : notes)
         order.push_back (n.note);
