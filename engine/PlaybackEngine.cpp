@@ -52,7 +52,6 @@ void PlaybackEngine::setModel (PatternModel* newModel) noexcept
         return;
 
     readPlayModes();
-
     readLaneLoops();
     updateLoopLengths();
 }
