@@ -92,12 +92,7 @@ double PlaybackEngine::barLength() const noexcept
     if (model == nullptr)
         return 4.0;
 
-    const auto signature = model->getTimeSignature();
-
-    if (signature.numerator < 1 || signature.denominator < 1)
-        return 4.0;
-
-    return 4.0 / signature.denominator * signature.numerator;
+    return model->getTimeSignature().quarterNotesPerBar();
 }
 
 double PlaybackEngine::computeGlobalLoopLength() const noexcept

@@ -376,7 +376,7 @@ void KorvaneAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int 
 
     transport.advance (numSamples);
 
-    const auto barBeats = beatsPerBar();
+    const auto barBeats = model.getTimeSignature().quarterNotesPerBar();
     const auto blockEnd = hostPosition + samplesToBeats (numSamples, tempo, sampleRate);
 
     const auto song = songEngine.process (hostPosition, blockEnd, barBeats, playing);
@@ -417,16 +417,6 @@ void KorvaneAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int 
 bool KorvaneAudioProcessor::isChannelMuted (int channel) const noexcept
 {
     return channel == Korvane::VoiceSlot::chordChannel ? model.isChordMuted() : model.isSynthMuted();
-}
-
-double KorvaneAudioProcessor::beatsPerBar() const noexcept
-{
-    const auto signature = model.getTimeSignature();
-
-    if (signature.numerator < 1 || signature.denominator < 1)
-        return 4.0;
-
-    return 4.0 / signature.denominator * signature.numerator;
 }
 
 void KorvaneAudioProcessor::renderPianoLayers (juce::AudioBuffer<float>& buffer, int numSamples) noexcept

@@ -142,7 +142,6 @@ private:
     juce::AudioPlayHead::PositionInfo readHostPosition() const noexcept;
     void processPiece (juce::AudioBuffer<float>& buffer, int numSamples, juce::MidiBuffer& midi,
                        const juce::AudioPlayHead::PositionInfo& hostInfo) noexcept;
-    double beatsPerBar() const noexcept;
     /** The synth mute for colour channels 0..3, the chord mute for channel 4 (also their piano layers). */
     bool isChannelMuted (int channel) const noexcept;
     void renderPianoLayers (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;

@@ -66,6 +66,15 @@ public:
     {
         std::int32_t numerator;
         std::int32_t denominator;
+
+        /** The bar length in quarter notes; a field below 1 reads as 4/4. */
+        double quarterNotesPerBar() const noexcept
+        {
+            if (numerator < 1 || denominator < 1)
+                return 4.0;
+
+            return 4.0 / denominator * numerator;
+        }
     };
 
     /** Every field takes its default and the lanes their colours; nothing is posted. */
