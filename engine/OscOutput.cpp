@@ -10,7 +10,7 @@ namespace core::osc
 {
 namespace
 {
-const juce::String outputOff = "the output is off";
+constexpr const char* outputOff = "the output is off";
 
 /** int32 nearest to x, halves to even; beyond the int32 range it saturates, not-a-number gives 0. */
 juce::int32 roundToInt32 (float x) noexcept

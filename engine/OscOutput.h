@@ -55,7 +55,8 @@ public:
     /** True after the sender connected to the configured host and port. */
     bool isConnected() const noexcept { return connected; }
 
-    /** Why the output is not connected, readable for the settings page; empty while connected. */
+    /** Why the output is not connected, readable for the settings page ("the output is off",
+        "cannot resolve host 'x'", ...); empty while connected. */
     const juce::String& getConnectionProblem() const noexcept { return connectionProblem; }
 
     /** Run first on every tick. */

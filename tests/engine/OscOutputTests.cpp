@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 using core::osc::OscOutputConfig;
@@ -189,21 +190,33 @@ TEST (OscOutput, WhileDisabledNothingIsBoundAndNothingArrives)
 
     rig.config.enabled = false;
     rig.apply();
-    rig.ring.push ({ 1, 60, 127, 3 });
     rig.output.sendPosition ("/hx/plaxels/pos", 0.5f);
     rig.output.sendMessage ("/direct", { 1 });
 
     EXPECT_FALSE (rig.output.isConnected());
+    EXPECT_EQ (rig.output.getConnectionProblem(), juce::String ("the output is off"));
     EXPECT_FALSE (rig.output.isTimerRunning());
     EXPECT_EQ (plaxels::test::openUdpSockets(), socketsWithReceiver);
     EXPECT_TRUE (rig.receiver.nothingWaiting());
 
-    // Switched on, the first tick sends the event that waited in the ring.
+    // Nothing drains the ring meanwhile: it keeps the oldest 127 notes, which the first tick
+    // after switching on sends.
+    for (int id = 0; id < 200; ++id)
+        rig.ring.push ({ id % 4, 60, 127, id });
+
     rig.config.enabled = true;
     rig.apply();
     EXPECT_EQ (plaxels::test::openUdpSockets(), socketsWithReceiver + 1);
     rig.tick();
-    EXPECT_EQ (rig.nextBytes(), oscBytes ("/hx/plaxels/color/1/hit", "ifii", { 60, floatBits (1.0f), 0, 3 }));
+
+    for (int id = 0; id < Korvane::NoteEventRing::capacity - 1; ++id)
+    {
+        const auto address = "/hx/plaxels/color/" + std::to_string (id % 4);
+        ASSERT_EQ (rig.nextBytes(), oscBytes (address + "/hit", "ifii", { 60, floatBits (1.0f), 0, (std::uint32_t) id }));
+        ASSERT_EQ (rig.nextBytes(), oscBytes (address + "/trig", "f", { floatBits (1.0f) }));
+    }
+
+    EXPECT_TRUE (rig.receiver.nothingWaiting());
 
     rig.config.enabled = false;
     rig.apply();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
+
 namespace plaxels::test
 {
 /** Arrival on loopback is immediate; the wait only guards against a loaded machine. */
@@ -31,6 +33,10 @@ public:
     {
         socket.bindToPort (0, "127.0.0.1");
         port = socket.getBoundPort();
+
+        // Room for a full note-event ring's hits and triggers of one tick (the kernel caps it).
+        const int bufferBytes = 1 << 20;
+        ::setsockopt (socket.getRawSocketHandle(), SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof (bufferBytes));
     }
 
     /** The next datagram, or none when nothing arrived within the timeout. */
