@@ -1,6 +1,7 @@
 #include "processor/KorvaneAudioProcessor.h"
 
 #include "editor/KorvaneAudioProcessorEditor.h"
+#include "engine/OscSettingsFile.h"
 #include "engine/TuningRegistry.h"
 #include "platform/EnvironmentSwitch.h"
 #include "processor/AppDataFolder.h"
@@ -19,6 +20,13 @@ constexpr const char* appFolderName = "Korvane";
 constexpr const char* oscSettingsFileName = "osc.xml";
 constexpr int midiReserveBytes = Korvane::MidiPortRouter::bufferReserveBytes;
 constexpr int numMidiLanes = Korvane::PlaybackEngine::numMidiLanes;
+
+/** appDataFolder/Korvane/osc.xml; none without an application-data folder. */
+juce::File oscSettingsFile()
+{
+    const auto folder = core::appDataFolder();
+    return folder.isEmpty() ? juce::File() : juce::File (folder).getChildFile (appFolderName).getChildFile (oscSettingsFileName);
+}
 
 /** Read once per process: every later processor keeps the first answer. */
 bool forceMidiPortsSwitch()
@@ -115,8 +123,9 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
 
         engine.noteEvents = &noteEventRing;
 
-        loadOscConfig();
+        core::osc::loadOscSettings (oscSettingsFile(), oscConfig);
         oscOutput.heartbeatAddress = "/hx/plaxels/alive";
+        oscOutput.onTick = [this] (core::osc::OscOutput& out) { oscFeed.sendPositions (out); };
         oscOutput.applyConfig (oscConfig);
     }
     catch (...)
@@ -228,20 +237,10 @@ void KorvaneAudioProcessor::seedMidiRouting()
     globalSettings.midiSeeded = true;
 }
 
-void KorvaneAudioProcessor::loadOscConfig()
+void KorvaneAudioProcessor::saveOscConfig()
 {
-    const auto folder = core::appDataFolder();
-
-    if (folder.isEmpty())
-        return;
-
-    const auto file = juce::File (folder).getChildFile (appFolderName).getChildFile (oscSettingsFileName);
-
-    if (! file.existsAsFile())
-        return;
-
-    if (const auto root = juce::parseXML (file))
-        oscConfig.fromXml (*root);
+    core::osc::saveOscSettings (oscSettingsFile(), oscConfig);
+    oscOutput.applyConfig (oscConfig);
 }
 
 void KorvaneAudioProcessor::loadPresetForSong (const juce::String& name, double landingBeat)

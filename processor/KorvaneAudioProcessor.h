@@ -5,6 +5,7 @@
 #include "engine/NoteEventRing.h"
 #include "engine/OscOutput.h"
 #include "engine/OscOutputConfig.h"
+#include "engine/OscPlaybackFeed.h"
 #include "engine/PianoBank.h"
 #include "engine/PianoVoicePool.h"
 #include "engine/PlaybackEngine.h"
@@ -101,6 +102,10 @@ public:
         changes nothing. */
     void applyPresetXml (const juce::XmlElement& element);
 
+    /** Message thread: writes the OSC settings to osc.xml, then applies them to the OSC output,
+        also when the file could not be written. */
+    void saveOscConfig();
+
     Korvane::PatternModel& getModel() noexcept { return model; }
     Korvane::PlaybackEngine& getEngine() noexcept { return engine; }
     core::PresetManager& getPresetManager() noexcept { return presetManager; }
@@ -130,7 +135,6 @@ private:
 
     void applyTestSource();
     void pianoLoaderThread();
-    void loadOscConfig();
     void seedMidiRouting();
     void loadPresetForSong (const juce::String& name, double landingBeat);
     void installPresetHooks();
@@ -184,7 +188,7 @@ private:
     Korvane::ParameterChangeRelay scaleChangeRelay { *this };
     Korvane::NoteEventRing noteEventRing;
     core::osc::OscOutputConfig oscConfig;
-    float lastPositionPhase = -1.0e9f;
+    core::osc::OscPlaybackFeed oscFeed { noteEventRing, engine, model };
     core::osc::OscOutput oscOutput;
     std::atomic<bool> silentMode { false };
     bool silentFadedOut = false;
