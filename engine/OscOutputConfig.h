@@ -58,7 +58,6 @@ struct OscOutputConfig
     void fromXml (const juce::XmlElement& root);
 
     bool operator== (const OscOutputConfig& other) const noexcept;
-    bool operator!= (const OscOutputConfig& other) const noexcept { return ! operator== (other); }
 
 private:
     static constexpr std::array<bool, numSources> allSourcesOn() noexcept

@@ -21,7 +21,5 @@ struct Route
     {
         return address == other.address && min == other.min && max == other.max && isInt == other.isInt;
     }
-
-    bool operator!= (const Route& other) const noexcept { return ! operator== (other); }
 };
 }

@@ -73,6 +73,13 @@ public:
         ::close (output);
     }
 
+    /** Waits until oscdump printed at least count lines (or the timeout passed). */
+    void waitForLines (int count)
+    {
+        std::unique_lock<std::mutex> hold (lock);
+        arrived.wait_for (hold, std::chrono::milliseconds (timeoutMs), [&] { return lines.size() >= count; });
+    }
+
     /** Sends numbered probes until oscdump prints the last one sent, and returns what it printed
         before, without the probes and their time tags. None when it never printed a probe. */
     std::optional<juce::StringArray> linesBeforeProbe()

@@ -115,6 +115,10 @@ TEST (ProcessorOsc, ARealReceiverGetsTheHitTriggerRisingPositionAndHeartbeat)
     }
 
     EXPECT_EQ (p.notesOn, 1);
+
+    // Every expected line first: a probe sent from a socket of its own could overtake the last
+    // of them. The probe then shows that nothing more follows.
+    oscdump.waitForLines (expected.size());
     EXPECT_EQ (oscdump.linesBeforeProbe(), std::optional<juce::StringArray> (expected));
 }
 
