@@ -321,9 +321,6 @@ private:
     core::ScaleSequencerConfig scaleSequence;
     ScaleChoice globalScale;
     core::RelaxedAtomic<std::int32_t> tuningIndex { 0 };
-    /** The user tuning text of the last loaded document, stored again when the document is
-        saved, until the tuning library can hold it. */
-    juce::String userTuningText;
     SpinLock spinLock;
     bool hostScaleActive = false;
     core::ScaleSequencerConfig savedScaleSequence;

@@ -274,7 +274,7 @@ void StateManager::serialize (const PatternModel& model, juce::MemoryBlock& dest
     out.writeFloat (chord.sustain);
     out.writeInt (chord.everyBars);
 
-    out.writeString (model.userTuningText);
+    out.writeString (TuningLibrary::instance().tuningXmlText (tuningIndex));
 
     for (int k = 0; k < numColours; ++k)
         writeLegacySynthBlock (out, lanes[k].voice);
@@ -722,7 +722,6 @@ public:
         if (version >= 25 && in.remaining() >= 4)
             tuningText = in.readString();
 
-        model.userTuningText = tuningText;
         setUserTuningIndex (TuningLibrary::instance().registerFromXmlText (tuningText, userTuningIndex()));
     }
 

@@ -119,12 +119,12 @@ TEST_F (StateReading, AStoredTuningIndexSurvivesOnlyWhenItNamesABuiltInSystem)
         ASSERT_TRUE (load (47, c));
         EXPECT_EQ (model.getTuningIndex(), loaded) << stored;
 
-        // The text stays with the document and is written back.
+        // A text without a tuning the library accepts is not written back.
         Korvane::PatternModel copy;
         ASSERT_TRUE (loadBlob (copy, blobOf (model)));
         EXPECT_EQ (blobOf (copy), blobOf (model));
         const auto blob = blobOf (model);
-        EXPECT_NE (std::search (blob.begin(), blob.end(), c.tuningText.begin(), c.tuningText.end()), blob.end());
+        EXPECT_EQ (std::search (blob.begin(), blob.end(), c.tuningText.begin(), c.tuningText.end()), blob.end());
     }
 }
 

@@ -1,0 +1,98 @@
+#include "tuning/TuningTestSupport.h"
+#include "tuning/UserTuningXml.h"
+
+#include "support/BlobContent.h"
+#include "support/ModelBlobIO.h"
+
+// A document's user tuning as it travels in the model blob: written as one line of XML by the
+// process-wide library, and registered again when a document is read.
+
+using namespace plaxels::test;
+
+namespace
+{
+constexpr auto xmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+UserTuningRecord nineteenEdo()
+{
+    UserTuningRecord record;
+    record.name = "19-EDO";
+    record.shortName = "19EDO";
+    record.description = "19 equal divisions of the octave";
+    record.tuning.cents = {};
+    record.tuning.degreeCount = 19;
+
+    for (int d = 0; d < 19; ++d)
+        record.tuning.cents[(size_t) d] = d * 1200.0 / 19;
+
+    TuningMode mode;
+    mode.name = "Wide";
+    mode.shortName = "Wd";
+    mode.flags[0] = mode.flags[6] = mode.flags[11] = true;
+    record.modes = { mode };
+    return record;
+}
+
+/** The tuning text stored in a blob; empty when it holds none. */
+std::string tuningTextIn (const std::vector<char>& blob)
+{
+    const std::string bytes (blob.begin(), blob.end());
+    const auto start = bytes.find (xmlDeclaration);
+
+    if (start == std::string::npos)
+        return {};
+
+    return bytes.substr (start, bytes.find ('\0', start) - start);
+}
+
+std::vector<char> blobWithTuning (const std::string& text, int storedIndex)
+{
+    BlobContent content;
+    content.tuningIndex = storedIndex;
+    content.tuningText = text;
+    return composeBlob (47, content).bytes.contents();
+}
+}
+
+using TuningStateText = FreshTuningHome;
+
+TEST_F (TuningStateText, ADocumentPlaysItsUserTuningAgainAndStoresTheSameText)
+{
+    const auto text = writeUserTuningXml (nineteenEdo())->toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
+    ASSERT_EQ (text.find ('\n'), std::string::npos);
+    ASSERT_EQ (text.rfind (std::string (xmlDeclaration) + " <UserTuning name=\"19-EDO\"", 0), 0u) << text;
+
+    // The stored index of another run means nothing.
+    Korvane::PatternModel model;
+    ASSERT_TRUE (loadBlob (model, blobWithTuning (text, 40)));
+
+    const auto index = model.getTuningIndex();
+    ASSERT_TRUE (isUserTuningIndex (index));
+    EXPECT_EQ (tuningAt (index).definition.degreeCount, 19);
+    EXPECT_EQ (tuningAt (index).modes.size(), 1u);
+    EXPECT_EQ (tuningTextIn (blobOf (model)), text);
+    ASSERT_EQ (tuningFiles().size(), 1);
+    EXPECT_EQ (tuningFiles()[0].getFileName(), "19-EDO.tuning.xml");
+
+    // A second document with the same tuning, stored as the several lines of the file.
+    Korvane::PatternModel second;
+    const auto fileText = tuningFiles()[0].loadFileAsString().toStdString();
+    ASSERT_NE (fileText.find ("\r\n"), std::string::npos);
+    ASSERT_TRUE (loadBlob (second, blobWithTuning (fileText, 0)));
+    EXPECT_EQ (second.getTuningIndex(), index);
+    EXPECT_EQ (tuningTextIn (blobOf (second)), text);
+    EXPECT_EQ (tuningFiles().size(), 1);
+}
+
+TEST_F (TuningStateText, ADocumentOnABuiltInTuningStoresNoText)
+{
+    Korvane::PatternModel model;
+    model.setTuningIndex (3);
+    EXPECT_EQ (tuningTextIn (blobOf (model)), "");
+
+    // A text that holds no playable tuning is dropped: the stored built-in index stays.
+    ASSERT_TRUE (loadBlob (model, blobWithTuning ("<?xml version=\"1.0\"?><UserTuning degrees=\"0\" period=\"nan\"/>", 5)));
+    EXPECT_EQ (model.getTuningIndex(), 5);
+    EXPECT_EQ (tuningTextIn (blobOf (model)), "");
+    EXPECT_TRUE (tuningFiles().isEmpty());
+}
