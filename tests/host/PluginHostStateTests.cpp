@@ -1,9 +1,14 @@
 #include "host/HostedPlugin.h"
 #include "processor/KorvaneAudioProcessor.h"
+#include "tuning/TuningLibrary.h"
+#include "tuning/UserTuningXml.h"
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 // The plug-in state as an outside host sees it: saved from one instance of the built VST3 bundle,
 // restored into another, and restored from damaged data.
@@ -216,4 +221,141 @@ TEST (PluginHostState, SurvivesMutatedAndTruncatedStatesWithFiniteOutput)
     // Still a working instrument afterwards.
     setState (*plugin, wrapForHost (original));
     EXPECT_TRUE (startsWith (pluginBytesIn (stateOf (*plugin)), original));
+}
+
+namespace
+{
+/** The user tuning text stored in the plug-in's own bytes; empty when they hold none. */
+std::string tuningTextIn (const juce::MemoryBlock& pluginBytes)
+{
+    const std::string bytes (static_cast<const char*> (pluginBytes.getData()), pluginBytes.getSize());
+    const auto start = bytes.find ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <UserTuning");
+    return start == std::string::npos ? std::string {} : bytes.substr (start, bytes.find ('\0', start) - start);
+}
+
+/** Plays the restored document until four notes have come out, each with the pitch bend before
+    it; false when none came in time (or when any other note came without its bend). */
+bool collectBentNotes (juce::AudioPluginInstance& plugin, std::vector<std::pair<int, int>>& notesAndBends)
+{
+    PlayingHost transport;
+    plugin.setPlayHead (&transport);
+    plugin.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    // The bundle restores a state set from this thread on its own message thread, a moment later.
+    while (notesAndBends.size() < 4 && juce::Time::getMillisecondCounter() < deadline)
+    {
+        buffer.clear();
+        midi.clear();
+        plugin.processBlock (buffer, midi);
+        transport.ppq += blockSize * 120.0 / (60.0 * sampleRate);
+
+        std::optional<juce::MidiMessage> previous;
+        int previousPosition = -1;
+
+        for (const auto event : midi)
+        {
+            const auto message = event.getMessage();
+
+            if (message.isNoteOn())
+            {
+                if (! (previous.has_value() && previous->isPitchWheel() && previousPosition == event.samplePosition
+                       && previous->getChannel() == message.getChannel()))
+                    return false;
+
+                notesAndBends.emplace_back (message.getNoteNumber(), previous->getPitchWheelValue());
+            }
+
+            previous = message;
+            previousPosition = event.samplePosition;
+        }
+
+        if (midi.isEmpty())
+            juce::Thread::sleep (1);
+    }
+
+    plugin.releaseResources();
+    plugin.setPlayHead (nullptr);
+    return notesAndBends.size() >= 4;
+}
+
+/** Every note with its bend lies on the grid of 19 equal steps from A4 at 440 Hz. */
+void expectNineteenEdoPitches (const std::vector<std::pair<int, int>>& notesAndBends)
+{
+    auto bent = 0;
+
+    for (const auto& [note, bend] : notesAndBends)
+    {
+        const auto pitch = note + 2.0 * (bend - 8192) / 8191.0;
+        const auto steps = (pitch - 69.0) * 19.0 / 12.0;
+        EXPECT_NEAR (steps, std::round (steps), 0.002) << "note " << note << " bend " << bend;
+        bent += bend != 8192 ? 1 : 0;
+    }
+
+    EXPECT_GT (bent, 0) << "some notes lie between the twelve-tone keys";
+}
+}
+
+TEST (PluginHostState, ADocumentInAUserTuningIsRestoredIntoTheLibraryAndPlaysInIt)
+{
+    const auto folder = userTuningsFolder();
+    ASSERT_TRUE (folder.findChildFiles (juce::File::findFiles, false, "*").isEmpty()) << "a fresh HOME";
+
+    // Written by this test program, whose own library registers the tuning without a file.
+    UserTuningRecord nineteen;
+    nineteen.name = "Nineteen";
+    nineteen.shortName = "NINETEE";
+    nineteen.tuning.cents = {};
+    nineteen.tuning.degreeCount = 19;
+    for (int d = 0; d < 19; ++d)
+        nineteen.tuning.cents[(size_t) d] = d * 1200.0 / 19.0;
+
+    juce::MemoryBlock written;
+    {
+        KorvaneAudioProcessor author;
+        auto& model = author.getModel();
+        model.setTuningIndex (TuningLibrary::instance().registerUserTuning (nineteen, {}));
+
+        for (int colour = 0; colour < 4; ++colour)
+            model.addPlaxel (0.05f + 0.25f * (float) colour, 0.13f + 0.19f * (float) colour, 0.1f, 0.1f, colour);
+
+        written = stateOf (author);
+    }
+
+    const auto text = tuningTextIn (written);
+    ASSERT_FALSE (text.empty());
+    ASSERT_TRUE (folder.findChildFiles (juce::File::findFiles, false, "*").isEmpty());
+
+    auto first = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (first, nullptr);
+    setState (*first, wrapForHost (written));
+
+    std::vector<std::pair<int, int>> notes;
+    ASSERT_TRUE (collectBentNotes (*first, notes)) << notes.size() << " notes with their bends";
+    expectNineteenEdoPitches (notes);
+
+    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_EQ (files[0].getFileName(), "Nineteen.tuning.xml");
+    UserTuningRecord stored;
+    const auto xml = juce::parseXML (files[0]);
+    ASSERT_TRUE (xml != nullptr && readUserTuningXml (*xml, stored));
+    EXPECT_EQ (stored.tuning.degreeCount, 19);
+
+    const auto saved = stateOf (*first);
+    EXPECT_EQ (tuningTextIn (pluginBytesIn (saved)), text);
+
+    // Restored again, into a second instance: the library knows the tuning and writes no file.
+    auto second = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (second, nullptr);
+    setState (*second, saved);
+
+    notes.clear();
+    ASSERT_TRUE (collectBentNotes (*second, notes)) << notes.size() << " notes with their bends";
+    expectNineteenEdoPitches (notes);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+    EXPECT_EQ (tuningTextIn (pluginBytesIn (stateOf (*second))), text);
 }
