@@ -3,24 +3,17 @@
 #include "engine/TunedPitch.h"
 #include "engine/TuningRegistry.h"
 #include "support/AllocationCounter.h"
+#include "support/TuningRecords.h"
 
 #include <atomic>
 #include <thread>
 #include <vector>
 
+using plaxels::test::modeOf;
+
 namespace
 {
 constexpr int firstUserIndex = numBuiltInTunings;
-
-TuningMode modeWithDegrees (const juce::String& name, std::initializer_list<int> degrees)
-{
-    TuningMode mode;
-    mode.name = name;
-    mode.shortName = name.substring (0, 3);
-    for (auto d : degrees)
-        mode.flags[(size_t) d] = true;
-    return mode;
-}
 
 /** A user tuning whose fields all carry its number, so a reader can tell a whole one from a torn
     or misplaced one. */
@@ -37,7 +30,7 @@ TuningSystem numberedTuning (int number, int modeCount = 0)
         system.definition.cents[(size_t) d] = d * 1200.0 / system.definition.degreeCount;
 
     for (int m = 0; m < modeCount; ++m)
-        system.modes.push_back (modeWithDegrees ("Mode " + juce::String (m), { 0 }));
+        system.modes.push_back (modeOf ("Mode " + juce::String (m), { 0 }));
 
     return system;
 }
@@ -112,7 +105,7 @@ TEST (TuningRegistry, ModeListsAreReplacedWholeAndOldListsStayReadable)
     const auto& before = registry.tuningAt (index);
     EXPECT_TRUE (before.modes.empty());
 
-    ASSERT_TRUE (registry.addUserTuningMode (index, modeWithDegrees ("Bright", { 0, 2, 7 })));
+    ASSERT_TRUE (registry.addUserTuningMode (index, modeOf ("Bright", { 0, 2, 7 })));
     const auto& after = registry.tuningAt (index);
 
     EXPECT_TRUE (before.modes.empty()) << "a reader's copy is never edited";
@@ -122,16 +115,16 @@ TEST (TuningRegistry, ModeListsAreReplacedWholeAndOldListsStayReadable)
     EXPECT_EQ (tuningDegreeMask (0, 0, 0), std::uint64_t { 0xFFF }) << "built-ins are untouched";
 
     for (int m = 1; m < UserTuningEntry::maxModes; ++m)
-        EXPECT_TRUE (registry.addUserTuningMode (index, modeWithDegrees ("M", { 0 })));
-    EXPECT_FALSE (registry.addUserTuningMode (index, modeWithDegrees ("One too many", { 0 })));
+        EXPECT_TRUE (registry.addUserTuningMode (index, modeOf ("M", { 0 })));
+    EXPECT_FALSE (registry.addUserTuningMode (index, modeOf ("One too many", { 0 })));
     EXPECT_EQ ((int) registry.tuningAt (index).modes.size(), UserTuningEntry::maxModes);
 
-    std::vector<TuningMode> two { modeWithDegrees ("A", { 0 }), modeWithDegrees ("B", { 1 }) };
+    std::vector<TuningMode> two { modeOf ("A", { 0 }), modeOf ("B", { 1 }) };
     EXPECT_TRUE (registry.setUserTuningModes (index, two));
     EXPECT_EQ (registry.tuningAt (index).modes.size(), 2u);
     EXPECT_EQ (registry.tuningAt (index).modes[1].name, "B");
 
-    EXPECT_FALSE (registry.addUserTuningMode (0, modeWithDegrees ("Built-in", { 0 })));
+    EXPECT_FALSE (registry.addUserTuningMode (0, modeOf ("Built-in", { 0 })));
     EXPECT_FALSE (registry.setUserTuningModes (index + 1, two));
 }
 
@@ -191,7 +184,7 @@ TEST (TuningRegistry, ReadersSeeWholeEntriesWhileUserTuningsAreAppended)
         if (j % 20 == 0 && j / 20 < UserTuningEntry::maxModes)
         {
             const auto m = j / 20;
-            registry.addUserTuningMode (firstUserIndex, modeWithDegrees ("Mode " + juce::String (m), { m }));
+            registry.addUserTuningMode (firstUserIndex, modeOf ("Mode " + juce::String (m), { m }));
         }
     }
 

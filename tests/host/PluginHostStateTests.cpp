@@ -1,5 +1,6 @@
 #include "host/HostedPlugin.h"
 #include "processor/KorvaneAudioProcessor.h"
+#include "support/TuningRecords.h"
 #include "tuning/TuningLibrary.h"
 #include "tuning/UserTuningXml.h"
 
@@ -308,10 +309,7 @@ TEST (PluginHostState, ADocumentInAUserTuningIsRestoredIntoTheLibraryAndPlaysInI
     UserTuningRecord nineteen;
     nineteen.name = "Nineteen";
     nineteen.shortName = "NINETEE";
-    nineteen.tuning.cents = {};
-    nineteen.tuning.degreeCount = 19;
-    for (int d = 0; d < 19; ++d)
-        nineteen.tuning.cents[(size_t) d] = d * 1200.0 / 19.0;
+    nineteen.tuning = equalTuning (19);
 
     juce::MemoryBlock written;
     {

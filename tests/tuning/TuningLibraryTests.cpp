@@ -9,31 +9,6 @@ using namespace plaxels::test;
 
 namespace
 {
-UserTuningRecord equalRecord (const juce::String& name, int count, double period = 1200.0)
-{
-    UserTuningRecord record;
-    record.name = name;
-    record.shortName = deriveShortName (record);
-    record.tuning.cents = {};
-    record.tuning.degreeCount = count;
-    record.tuning.period = period;
-
-    for (int d = 0; d < count; ++d)
-        record.tuning.cents[(size_t) d] = d * period / count;
-
-    return record;
-}
-
-TuningMode modeOf (const juce::String& name, std::initializer_list<int> degrees)
-{
-    TuningMode mode;
-    mode.name = name;
-    mode.shortName = name.substring (0, 3);
-    for (auto d : degrees)
-        mode.flags[(size_t) d] = true;
-    return mode;
-}
-
 juce::StringArray modeNames (const std::vector<TuningMode>& modes)
 {
     juce::StringArray names;

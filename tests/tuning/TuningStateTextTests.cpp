@@ -15,21 +15,9 @@ constexpr auto xmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 UserTuningRecord nineteenEdo()
 {
-    UserTuningRecord record;
-    record.name = "19-EDO";
-    record.shortName = "19EDO";
+    auto record = equalRecord ("19-EDO", 19);
     record.description = "19 equal divisions of the octave";
-    record.tuning.cents = {};
-    record.tuning.degreeCount = 19;
-
-    for (int d = 0; d < 19; ++d)
-        record.tuning.cents[(size_t) d] = d * 1200.0 / 19;
-
-    TuningMode mode;
-    mode.name = "Wide";
-    mode.shortName = "Wd";
-    mode.flags[0] = mode.flags[6] = mode.flags[11] = true;
-    record.modes = { mode };
+    record.modes = { modeOf ("Wide", { 0, 6, 11 }) };
     return record;
 }
 

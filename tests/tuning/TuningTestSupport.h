@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "support/TestHelpers.h"
+#include "support/TuningRecords.h"
 #include "tuning/ScalaFile.h"
 #include "tuning/TuningLibrary.h"
+#include "tuning/UserTuningDefaults.h"
 
 #include <cstdlib>
 #include <string>
@@ -22,6 +24,16 @@ inline std::string tuningTextOf (const juce::File& file)
     juce::MemoryBlock bytes;
     EXPECT_TRUE (file.loadFileAsData (bytes)) << file.getFullPathName();
     return tuningFileText (bytes);
+}
+
+/** A user tuning of count equal steps over the period, named, with the short name derived. */
+inline UserTuningRecord equalRecord (const juce::String& name, int count, double period = 1200.0)
+{
+    UserTuningRecord record;
+    record.name = name;
+    record.shortName = deriveShortName (record);
+    record.tuning = equalTuning (count, period);
+    return record;
 }
 
 /** A scale text of a description line, a count line and one line per pitch. */

@@ -3,36 +3,17 @@
 #include "tuning/UserTuningDefaults.h"
 #include "tuning/UserTuningXml.h"
 
+#include "support/TuningRecords.h"
+
 #include <functional>
 #include <vector>
 
 // The user tuning file's element, its content hash, and the names and modes a tuning is given.
 
+using namespace plaxels::test;
+
 namespace
 {
-TuningDefinition equalTuning (int count, double period = 1200.0)
-{
-    TuningDefinition tuning;
-    tuning.cents = {};
-    tuning.degreeCount = count;
-    tuning.period = period;
-
-    for (int d = 0; d < count; ++d)
-        tuning.cents[(size_t) d] = d * period / count;
-
-    return tuning;
-}
-
-TuningMode modeOf (const char* name, const char* shortName, std::initializer_list<int> degrees)
-{
-    TuningMode mode;
-    mode.name = name;
-    mode.shortName = shortName;
-    for (auto d : degrees)
-        mode.flags[(size_t) d] = true;
-    return mode;
-}
-
 std::vector<int> degreesOf (const TuningMode& mode)
 {
     std::vector<int> degrees;
@@ -62,7 +43,7 @@ TEST (UserTuningXml, WritesItsAttributesInOrderWithFourDecimals)
     record.tuning.cents[2] = 701.955;
     record.tuning.referenceKey = 60;
     record.tuning.referenceHz = 261.62556530;
-    record.modes = { modeOf ("All", "All", { 0, 1, 2 }), modeOf ("Outer", "Out", { 0, 2, 5 }) };
+    record.modes = { modeOf ("All", { 0, 1, 2 }), modeOf ("Outer", { 0, 2, 5 }) };
 
     const auto element = writeUserTuningXml (record);
     ASSERT_EQ (element->getTagName(), "UserTuning");
