@@ -6,17 +6,12 @@
 
 namespace
 {
-bool isWhiteSpace (char c) noexcept
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 template <typename Integer>
 bool readSaturated (std::string_view text, Integer& value) noexcept
 {
     size_t i = 0;
 
-    while (i < text.size() && isWhiteSpace (text[i]))
+    while (i < text.size() && isWhiteSpaceByte (text[i]))
         ++i;
 
     const bool negative = i < text.size() && text[i] == '-';

@@ -8,6 +8,13 @@
 /** Numbers in tuning files, read and written the same way whatever the user's regional settings:
     the decimal point is always ".". */
 
+/** The six white-space bytes of tuning files: space, tab, line feed, vertical tab, form feed and
+    carriage return. */
+constexpr bool isWhiteSpaceByte (char c) noexcept
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 /** A base-10 integer at the start of text: optional leading white space, an optional "+" or "-",
     then digits up to the first other byte. A value beyond the type's range saturates at its
     limit. False, with value untouched, when no digit was read. */

@@ -11,17 +11,12 @@ namespace
 {
 using Line = std::string_view;
 
-bool isWhiteSpace (char c) noexcept
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 Line trimLine (Line line) noexcept
 {
-    while (! line.empty() && isWhiteSpace (line.front()))
+    while (! line.empty() && isWhiteSpaceByte (line.front()))
         line.remove_prefix (1);
 
-    while (! line.empty() && isWhiteSpace (line.back()))
+    while (! line.empty() && isWhiteSpaceByte (line.back()))
         line.remove_suffix (1);
 
     return line;
@@ -54,7 +49,7 @@ Line firstWordOfLine (Line line) noexcept
     const auto trimmed = trimLine (line);
     size_t length = 0;
 
-    while (length < trimmed.size() && ! isWhiteSpace (trimmed[length]))
+    while (length < trimmed.size() && ! isWhiteSpaceByte (trimmed[length]))
         ++length;
 
     return trimmed.substr (0, length);
