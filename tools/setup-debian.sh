@@ -12,6 +12,8 @@ packages=(
     liblo-tools
     # Test data: a real Scala scale file, and a locale that writes decimals with a comma.
     yoshimi-data locales-all
+    # The piano recordings packed into the embedded bank.
+    musescore-general-soundfont-small
 )
 
 missing=()
