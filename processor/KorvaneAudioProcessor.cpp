@@ -10,6 +10,7 @@
 #include "processor/StartFailureProcessor.h"
 #include "processor/TestSynthOverrides.h"
 #include "processor/VoiceSlot.h"
+#include "resources/EmbeddedPianoBank.h"
 
 #include <cmath>
 #include <iostream>
@@ -208,14 +209,16 @@ void KorvaneAudioProcessor::pianoLoaderThread()
     // Whatever happens, the loader finishes: without a bank the piano stays silent.
     try
     {
-        pianoBank = core::dsp::sharedPianoBank();
+        pianoBank = core::dsp::sharedPianoBank (Korvane::embeddedPianoContainer());
         pianoVoices.setBank (pianoBank);
     }
     catch (...)
     {
         pianoBank.reset();
+        juce::Logger::writeToLog ("Piano bank unavailable, the piano stays silent: its loader failed");
     }
 
+    pianoAvailable.store (pianoBank != nullptr);
     bankReady.store (true);
 }
 

@@ -130,6 +130,9 @@ public:
     /** True once the piano loader has finished, with or without a bank. */
     bool isBankReady() const noexcept { return bankReady.load(); }
 
+    /** True once the piano loader has installed a bank; false while it runs and after it failed. */
+    bool isPianoAvailable() const noexcept { return pianoAvailable.load(); }
+
 private:
     void handleAsyncUpdate() override { Korvane::applyHostScale (scaleParameters, model); }
 
@@ -176,6 +179,7 @@ private:
     std::thread pianoLoader;
     std::shared_ptr<const core::dsp::PianoBank> pianoBank;
     std::atomic<bool> bankReady { false };
+    std::atomic<bool> pianoAvailable { false };
     Korvane::KitPlayer kitPlayer;
     Korvane::SampleBrowserState browserState;
     Korvane::PreviewPlayer previewPlayer;

@@ -3,6 +3,7 @@
 #include "ProcessorTestSupport.h"
 #include "platform/EnvironmentSwitch.h"
 #include "processor/AppDataFolder.h"
+#include "support/CapturedLog.h"
 #include "support/TestHelpers.h"
 
 #include <cmath>
@@ -120,6 +121,20 @@ TEST (ProcessorConstruction, ThePianoLoaderFinishesAndCanBeJoinedMoreThanOnce)
     processor.joinPianoLoader();
     EXPECT_TRUE (processor.isBankReady());
     processor.joinPianoLoader();
+}
+
+TEST (ProcessorConstruction, EveryProcessorHasTheEmbeddedPianoOnceItsLoaderFinished)
+{
+    plaxels::test::CapturedLog log;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        KorvaneAudioProcessor processor;
+        processor.joinPianoLoader();
+        EXPECT_TRUE (processor.isPianoAvailable());
+    }
+
+    EXPECT_TRUE (log.lines.isEmpty());
 }
 
 TEST (ProcessorConstruction, WiresTheEnginesIntoThePlaybackEngine)
