@@ -206,14 +206,16 @@ std::shared_ptr<const PianoBank> buildBank (const std::uint8_t* data, std::size_
 
     for (std::uint32_t i = 0; i < zoneCount; ++i)
     {
-        if (end - at < format::zoneHeaderBytes || (std::uint64_t) readU32 (data + at + 8) > end - at - format::zoneHeaderBytes)
+        const auto* header = data + at;
+        const bool headerFits = end - at >= format::zoneHeaderBytes;
+        const auto length = headerFits ? (std::uint64_t) readU32 (header + 8) : 0;
+
+        if (! headerFits || length > end - at - format::zoneHeaderBytes)
         {
             failure = "zone " + juce::String (i) + " reaches past the end of the container";
             return {};
         }
 
-        const auto* header = data + at;
-        const auto length = (std::uint64_t) readU32 (header + 8);
         at += format::zoneHeaderBytes;
 
         auto& zone = bank->zones[i];
@@ -271,11 +273,6 @@ std::shared_ptr<const PianoBank> loadPianoBank (const std::uint8_t* data, std::s
     return bank;
 }
 
-int pianoDecodeWorkers() noexcept
-{
-    return std::clamp ((int) std::thread::hardware_concurrency(), 1, maxSharedDecodeWorkers);
-}
-
 std::shared_ptr<const PianoBank> sharedPianoBank (const PianoContainer& container)
 {
     static std::mutex mutex;
@@ -285,7 +282,8 @@ std::shared_ptr<const PianoBank> sharedPianoBank (const PianoContainer& containe
     auto& bank = banks[{ container.data, container.size }];
 
     if (bank == nullptr)
-        bank = loadPianoBank (container.data, container.size, pianoDecodeWorkers());
+        bank = loadPianoBank (container.data, container.size,
+                              std::clamp ((int) std::thread::hardware_concurrency(), 1, maxSharedDecodeWorkers));
 
     return bank;
 }

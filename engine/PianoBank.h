@@ -72,10 +72,8 @@ struct PianoContainer
     60 s, or memory runs out; the reason is logged in one line. */
 std::shared_ptr<const PianoBank> loadPianoBank (const std::uint8_t* data, std::size_t size, int workerCount);
 
-/** The number of decode workers the shared bank uses: the hardware threads, 1..8. */
-int pianoDecodeWorkers() noexcept;
-
-/** The process-wide bank of a container, decoded on first use. Concurrent callers wait for the
-    one decode; after a failed decode the next call tries again. */
+/** The process-wide bank of a container, decoded on first use with a worker per hardware thread
+    (1..8). Concurrent callers wait for the one decode; after a failed decode the next call tries
+    again. */
 std::shared_ptr<const PianoBank> sharedPianoBank (const PianoContainer& container);
 }
