@@ -12,6 +12,15 @@ endforeach()
 
 add_library (plaxels_core STATIC ${PLAXELS_CORE_SOURCES})
 
+# The HUD typefaces, committed as TrueType files (tools/fetch-hud-fonts.sh made them).
+juce_add_binary_data (plaxels_hud_fonts
+    HEADER_NAME HudFontData.h
+    NAMESPACE HudFontData
+    SOURCES
+        "${CMAKE_SOURCE_DIR}/resources/fonts/IBMPlexMono-Regular.ttf"
+        "${CMAKE_SOURCE_DIR}/resources/fonts/IBMPlexMono-Bold.ttf")
+set_target_properties (plaxels_hud_fonts PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+
 target_include_directories (plaxels_core PUBLIC "${CMAKE_SOURCE_DIR}")
 
 target_compile_definitions (plaxels_core
@@ -42,6 +51,7 @@ set_target_properties (plaxels_core PROPERTIES
 
 target_link_libraries (plaxels_core
     PRIVATE
+        plaxels_hud_fonts
         juce::juce_core
         juce::juce_events
         juce::juce_data_structures

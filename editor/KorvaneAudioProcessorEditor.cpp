@@ -1,10 +1,12 @@
 #include "editor/KorvaneAudioProcessorEditor.h"
 
+#include "editor/HudTheme.h"
 #include "processor/KorvaneAudioProcessor.h"
 
 KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
 {
+    core::HudTheme::loadHudFonts();
     setResizable (true, true);
     setSize (1280, 800);
 }

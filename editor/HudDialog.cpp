@@ -1,0 +1,11 @@
+#include "editor/HudDialog.h"
+
+#include "platform/EnvironmentSwitch.h"
+
+namespace core::ui
+{
+bool inWindowDialogsEnabled()
+{
+    return environmentValue ("HX_INWINDOW_DIALOGS") == "1";
+}
+}
