@@ -1,0 +1,179 @@
+#include "support/ScreenTestSupport.h"
+
+namespace
+{
+// Before Xlib's headers, whose KeyPress macro hides JUCE's class.
+bool escapeIsDown()
+{
+    return juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::escapeKey);
+}
+}
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <stdexcept>
+
+namespace plaxels::uitest
+{
+namespace
+{
+int ignoreXErrors (::Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// A console program gets none of the X set-up JUCE gives an application: threads that share
+// JUCE's connection (the OpenGL renderer) need Xlib's locking, and a bare Xvfb answers some of
+// JUCE's requests with errors that must not end the program.
+const bool xPrepared = []
+{
+    XInitThreads();
+    XSetErrorHandler (ignoreXErrors);
+    return true;
+}();
+
+/** The tests' own connection, for pointer, keys and reading the screen. */
+::Display* display()
+{
+    static ::Display* const connection = []
+    {
+        auto* d = XOpenDisplay (nullptr);
+        if (d == nullptr)
+            throw std::runtime_error ("no X display");
+        return d;
+    }();
+    return connection;
+}
+
+struct MouseCounter : juce::MouseListener
+{
+    void mouseDown (const juce::MouseEvent&) override { ++downs; }
+    void mouseUp (const juce::MouseEvent&) override   { ++ups; }
+    void mouseDrag (const juce::MouseEvent&) override { ++drags; }
+
+    int downs = 0, ups = 0, drags = 0;
+};
+
+MouseCounter& mouseCounter()
+{
+    static MouseCounter counter;
+    static const bool registered = (juce::Desktop::getInstance().addGlobalMouseListener (&counter), true);
+    juce::ignoreUnused (registered);
+    return counter;
+}
+
+void waitFor (const std::function<bool()>& condition, const char* what)
+{
+    if (! pumpUntil (condition))
+        throw std::runtime_error (std::string ("the program never received ") + what);
+}
+}
+
+TestWindow::TestWindow (juce::Rectangle<int> screenBounds, juce::Colour fillColour) : fill (fillColour)
+{
+    setOpaque (true);
+    setBounds (screenBounds);
+    addToDesktop (0);
+    setVisible (true);
+    toFront (true);
+}
+
+TestWindow::~TestWindow() = default;
+
+void TestWindow::paint (juce::Graphics& g)
+{
+    g.fillAll (fill);
+}
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
+}
+
+void runPostedMessages()
+{
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    waitFor ([delivered] { return *delivered; }, "its own posted message");
+}
+
+juce::Colour screenPixel (int x, int y)
+{
+    XSync (display(), False);
+    auto* image = XGetImage (display(), DefaultRootWindow (display()), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        throw std::runtime_error ("cannot read the screen");
+
+    const auto pixel = XGetPixel (image, 0, 0);
+    XDestroyImage (image);
+    return juce::Colour ((juce::uint8) ((pixel >> 16) & 0xFF), (juce::uint8) ((pixel >> 8) & 0xFF),
+                         (juce::uint8) (pixel & 0xFF));
+}
+
+bool closeTo (juce::Colour actual, juce::Colour expected, int tolerance)
+{
+    return std::abs (actual.getRed() - expected.getRed()) <= tolerance
+        && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
+        && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+}
+
+bool waitForScreenColour (int x, int y, juce::Colour expected, int tolerance)
+{
+    return pumpUntil ([=] { return closeTo (screenPixel (x, y), expected, tolerance); });
+}
+
+void movePointer (int x, int y)
+{
+    XTestFakeMotionEvent (display(), DefaultScreen (display()), x, y, CurrentTime);
+    XFlush (display());
+}
+
+void pressButton()
+{
+    auto& counter = mouseCounter();
+    const auto before = counter.downs;
+    XTestFakeButtonEvent (display(), 1, True, CurrentTime);
+    XFlush (display());
+    waitFor ([&] { return counter.downs > before; }, "the button press");
+}
+
+void releaseButton()
+{
+    auto& counter = mouseCounter();
+    const auto before = counter.ups;
+    XTestFakeButtonEvent (display(), 1, False, CurrentTime);
+    XFlush (display());
+    waitFor ([&] { return counter.ups > before; }, "the button release");
+}
+
+void click (int x, int y)
+{
+    movePointer (x, y);
+    pressButton();
+    releaseButton();
+}
+
+void pressEscape()
+{
+    const auto keycode = XKeysymToKeycode (display(), XK_Escape);
+    XTestFakeKeyEvent (display(), keycode, True, CurrentTime);
+    XFlush (display());
+    waitFor (escapeIsDown, "the Escape key");
+    XTestFakeKeyEvent (display(), keycode, False, CurrentTime);
+    XFlush (display());
+    waitFor ([] { return ! escapeIsDown(); }, "the Escape key's release");
+}
+}
