@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace core
+{
+/** The texts of the About page, supplied by the dialog's creator. */
+struct AboutInfo
+{
+    /** Also the settings dialog's title, followed by " Settings". */
+    juce::String productName;
+    juce::String versionText;
+    juce::String linkUrl;
+    juce::String linkText;
+    juce::String closingLine;
+    juce::StringArray quickStartItems;
+    juce::StringArray featureItems;
+};
+}
