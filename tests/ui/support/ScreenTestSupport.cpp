@@ -1,18 +1,8 @@
+// JUCE's own X connection, which the tests must keep in step with their own.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "support/ScreenTestSupport.h"
 
-namespace
-{
-// Before Xlib's headers, whose KeyPress macro hides JUCE's class.
-bool escapeIsDown()
-{
-    return juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::escapeKey);
-}
-}
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <stdexcept>
 
@@ -65,6 +55,51 @@ MouseCounter& mouseCounter()
     return counter;
 }
 
+::Display* programDisplay()
+{
+    return juce::XWindowSystem::getInstance()->getDisplay();
+}
+
+// JUCE's loop wakes only for data on its connection's socket, but every round trip of that
+// connection (its own pointer polls included) moves the events that have arrived into Xlib's
+// queue: one left there would wait for the next event. A client message to one of the program's
+// windows, which it ignores, wakes it.
+void wakeProgramIfEventsWait()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (XEventsQueued (programDisplay(), QueuedAlready) == 0 || desktop.getNumComponents() == 0)
+            return;
+    }
+
+    XEvent wake {};
+    wake.xclient.type = ClientMessage;
+    wake.xclient.window = (::Window) desktop.getComponent (0)->getWindowHandle();
+    wake.xclient.message_type = XInternAtom (display(), "PLAXELS_TEST_WAKE", False);
+    wake.xclient.format = 32;
+    XSendEvent (display(), wake.xclient.window, False, NoEventMask, &wake);
+    XFlush (display());
+}
+
+// Whatever the program sent the server before (a window unmapped, pixels drawn) has been carried
+// out when this returns, so that the tests' events and screen reads never overtake it.
+void syncWithProgram()
+{
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        XSync (programDisplay(), False);
+    }
+
+    wakeProgramIfEventsWait();
+}
+
+bool escapeIsDown()
+{
+    return juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::escapeKey);
+}
+
 void waitFor (const std::function<bool()>& condition, const char* what)
 {
     if (! pumpUntil (condition))
@@ -98,6 +133,7 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
             return false;
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        wakeProgramIfEventsWait();
     }
 
     return true;
@@ -112,7 +148,7 @@ void runPostedMessages()
 
 juce::Colour screenPixel (int x, int y)
 {
-    XSync (display(), False);
+    syncWithProgram();
     auto* image = XGetImage (display(), DefaultRootWindow (display()), x, y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr)
         throw std::runtime_error ("cannot read the screen");
@@ -137,6 +173,7 @@ bool waitForScreenColour (int x, int y, juce::Colour expected, int tolerance)
 
 void movePointer (int x, int y)
 {
+    syncWithProgram();
     XTestFakeMotionEvent (display(), DefaultScreen (display()), x, y, CurrentTime);
     XFlush (display());
 }
@@ -145,6 +182,7 @@ void pressButton()
 {
     auto& counter = mouseCounter();
     const auto before = counter.downs;
+    syncWithProgram();
     XTestFakeButtonEvent (display(), 1, True, CurrentTime);
     XFlush (display());
     waitFor ([&] { return counter.downs > before; }, "the button press");
@@ -154,6 +192,7 @@ void releaseButton()
 {
     auto& counter = mouseCounter();
     const auto before = counter.ups;
+    syncWithProgram();
     XTestFakeButtonEvent (display(), 1, False, CurrentTime);
     XFlush (display());
     waitFor ([&] { return counter.ups > before; }, "the button release");
@@ -169,6 +208,7 @@ void click (int x, int y)
 void pressEscape()
 {
     const auto keycode = XKeysymToKeycode (display(), XK_Escape);
+    syncWithProgram();
     XTestFakeKeyEvent (display(), keycode, True, CurrentTime);
     XFlush (display());
     waitFor (escapeIsDown, "the Escape key");
