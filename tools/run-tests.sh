@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, ending with ctest's summary. The fuzz tests of the
-# stored-data readers also run in a second build under AddressSanitizer and
-# UndefinedBehaviorSanitizer: any sanitizer report fails the run.
+# stored-data readers and the window tests also run in a second build under AddressSanitizer and
+# UndefinedBehaviorSanitizer: any sanitizer report (a leak included) fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/build.sh
 
-# Only the core library and the fuzz program are built here: JUCE compiles once more under the
-# sanitizers, the plug-in and the other test programs are left out.
+# Only the core library, the fuzz program and the window tests (with the UI test host) are built
+# here: JUCE compiles once more under the sanitizers, the plug-in and the other test programs are
+# left out.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLAXELS_SANITIZE=ON -DPLAXELS_BUILD_BENCHMARKS=OFF
-cmake --build build-sanitize -j "$(nproc)" --target fuzz_tests
-ASAN_OPTIONS=halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 build-sanitize/tests/fuzz_tests
+cmake --build build-sanitize -j "$(nproc)" --target fuzz_tests ui_tests
+export ASAN_OPTIONS=halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+build-sanitize/tests/fuzz_tests
+
+# Mesa unloads its driver when the display closes, after which LeakSanitizer cannot name the
+# library of the driver's leaks: the window tests keep it loaded from the start.
+gl_driver="/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so"
+preload=()
+if [ -e "${gl_driver}" ]; then
+    preload=(LD_PRELOAD="${gl_driver}" ASAN_OPTIONS="${ASAN_OPTIONS}:verify_asan_link_order=0")
+fi
+env -u DISPLAY tools/with-display.sh env "${preload[@]}" \
+    LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan-system-libraries.supp:print_suppressions=0" \
+    build-sanitize/tests/ui/ui_tests
 
 tools/with-display.sh ctest --test-dir build --output-on-failure -j "$(nproc)"
