@@ -50,6 +50,9 @@ public:
     /** Segments that have a glyph show the glyph alone; effective from the next paint. */
     bool compact = false;
 
+    /** The selected segment's fill; accent unless the owner changes it. */
+    juce::Colour selectionColour;
+
     /** Replaces the labels and drops every tooltip and glyph. A selection beyond the new last
         segment moves onto it without notification. */
     void setSegments (juce::StringArray labels);
@@ -65,9 +68,6 @@ public:
 
     /** Turns the pill style on; there is no way back to the framed style. */
     void setPillStyle();
-
-    /** The selected segment's fill; accent unless the owner changes it. */
-    juce::Colour selectionColour;
 
     /** (i × w ÷ n, 0, w ÷ n, h), empty for an index outside the segments. */
     juce::Rectangle<float> segmentBounds (int index) const;

@@ -42,9 +42,8 @@ struct MouseCounter : juce::MouseListener
 {
     void mouseDown (const juce::MouseEvent&) override { ++downs; }
     void mouseUp (const juce::MouseEvent&) override   { ++ups; }
-    void mouseDrag (const juce::MouseEvent&) override { ++drags; }
 
-    int downs = 0, ups = 0, drags = 0;
+    int downs = 0, ups = 0;
 };
 
 MouseCounter& mouseCounter()
@@ -104,6 +103,17 @@ void waitFor (const std::function<bool()>& condition, const char* what)
 {
     if (! pumpUntil (condition))
         throw std::runtime_error (std::string ("the program never received ") + what);
+}
+
+void sendButton (bool down)
+{
+    auto& counter = mouseCounter();
+    const auto& count = down ? counter.downs : counter.ups;
+    const auto before = count;
+    syncWithProgram();
+    XTestFakeButtonEvent (display(), 1, down ? True : False, CurrentTime);
+    XFlush (display());
+    waitFor ([&] { return count > before; }, down ? "the button press" : "the button release");
 }
 }
 
@@ -178,25 +188,8 @@ void movePointer (int x, int y)
     XFlush (display());
 }
 
-void pressButton()
-{
-    auto& counter = mouseCounter();
-    const auto before = counter.downs;
-    syncWithProgram();
-    XTestFakeButtonEvent (display(), 1, True, CurrentTime);
-    XFlush (display());
-    waitFor ([&] { return counter.downs > before; }, "the button press");
-}
-
-void releaseButton()
-{
-    auto& counter = mouseCounter();
-    const auto before = counter.ups;
-    syncWithProgram();
-    XTestFakeButtonEvent (display(), 1, False, CurrentTime);
-    XFlush (display());
-    waitFor ([&] { return counter.ups > before; }, "the button release");
-}
+void pressButton()   { sendButton (true); }
+void releaseButton() { sendButton (false); }
 
 void click (int x, int y)
 {
