@@ -124,6 +124,14 @@ TestWindow::TestWindow (juce::Rectangle<int> screenBounds, juce::Colour fillColo
     addToDesktop (0);
     setVisible (true);
     toFront (true);
+
+    // A press sent before the X server has mapped the window would reach the root window.
+    pumpUntil ([this]
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display(), (::Window) getWindowHandle(), &attributes) != 0
+               && attributes.map_state == IsViewable;
+    });
 }
 
 TestWindow::~TestWindow() = default;
