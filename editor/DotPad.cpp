@@ -19,6 +19,13 @@ constexpr float glideSnapDistance = 0.0015f;
 
 /** The chip takes clicks this far beside and above or below itself. */
 constexpr float chipSlopX = 6.0f, chipSlopY = 8.0f;
+
+template <typename Value>
+void assignAndRepaint (juce::Component& component, Value& field, Value value)
+{
+    if (std::exchange (field, value) != value)
+        component.repaint();
+}
 }
 
 juce::Colour dotPadDotColour (int index) noexcept
@@ -83,26 +90,22 @@ juce::Point<float> DotPad::getShownPosition (int index) const
 
 void DotPad::setTileStyle (bool shouldUseTileStyle)
 {
-    if (std::exchange (tileStyle, shouldUseTileStyle) != shouldUseTileStyle)
-        repaint();
+    assignAndRepaint (*this, tileStyle, shouldUseTileStyle);
 }
 
 void DotPad::setDotShape (int shape)
 {
-    if (std::exchange (dotShape, shape) != shape)
-        repaint();
+    assignAndRepaint (*this, dotShape, shape);
 }
 
 void DotPad::setShowAllGuides (bool shouldShowAllGuides)
 {
-    if (std::exchange (showAllGuides, shouldShowAllGuides) != shouldShowAllGuides)
-        repaint();
+    assignAndRepaint (*this, showAllGuides, shouldShowAllGuides);
 }
 
 void DotPad::setLoopState (int state)
 {
-    if (std::exchange (loopState, state) != state)
-        repaint();
+    assignAndRepaint (*this, loopState, state);
 }
 
 float DotPad::quantiseToSteps (float v, int steps) noexcept

@@ -1,5 +1,7 @@
 #include "editor/DotPadTouches.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 
 namespace core::ui
@@ -20,13 +22,10 @@ int DotPadTouches::firstHeldDot() const
     return dotBySource.empty() ? -1 : dotBySource.begin()->second;
 }
 
-bool DotPadTouches::grab (int source, int dot)
+void DotPadTouches::grab (int source, int dot)
 {
-    if (dotBySource.count (source) != 0 || isHeld (dot))
-        return false;
-
+    jassert (dotHeldBy (source) < 0 && ! isHeld (dot));
     dotBySource[source] = dot;
-    return true;
 }
 
 int DotPadTouches::release (int source)

@@ -18,9 +18,8 @@ public:
     /** The dot held by the pointer with the lowest source index, or -1 when none is held. */
     int firstHeldDot() const;
 
-    /** The pointer takes the dot; false (and nothing changes) when the pointer already holds
-        one or another pointer holds this dot. */
-    bool grab (int source, int dot);
+    /** The pointer takes the dot. The caller makes sure that neither is taken already. */
+    void grab (int source, int dot);
 
     /** Lets go of the pointer's dot and returns it, or -1 when the pointer held none. */
     int release (int source);

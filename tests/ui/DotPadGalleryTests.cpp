@@ -13,14 +13,6 @@ namespace
 {
 constexpr int pageWidth = 800, pageHeight = 400;
 
-/** The page laid out in this process, to tell where the host drew what. */
-struct Layout
-{
-    Layout() { page.setSize (pageWidth, pageHeight); }
-
-    DotPadPage page;
-};
-
 /** A point of a pad in page coordinates. */
 juce::Point<int> onPage (const DotPad& pad, juce::Point<float> local)
 {
@@ -73,67 +65,68 @@ juce::Colour pixel (const juce::Image& shot, juce::Point<int> p)
         << #point << " at " << (point).toString() << " reads " << pixel (shot, point).toString()         \
         << ", expected " << (expected).toString()
 
-struct Shots
+/** The host's pictures of the page in its four states, and the page laid out in this
+    process to tell where the host drew what. */
+class DotPadGallery : public ::testing::Test
 {
-    juce::Image idle = shotOfTheHost ("dotpad", pageWidth, pageHeight);
-    juce::Image recording = shotOfTheHost ("dotpad-recording", pageWidth, pageHeight);
-    juce::Image playing = shotOfTheHost ("dotpad-playing", pageWidth, pageHeight);
-    juce::Image dimmed = shotOfTheHost ("dotpad-dimmed", pageWidth, pageHeight);
+protected:
+    void SetUp() override
+    {
+        for (auto* shot : { &idle, &recording, &playing, &dimmed })
+            ASSERT_TRUE (shot->isValid());
 
-    bool valid() const { return idle.isValid() && recording.isValid() && playing.isValid() && dimmed.isValid(); }
+        page.setSize (pageWidth, pageHeight);
+    }
+
+    const juce::Image idle = shotOfTheHost ("dotpad", pageWidth, pageHeight);
+    const juce::Image recording = shotOfTheHost ("dotpad-recording", pageWidth, pageHeight);
+    const juce::Image playing = shotOfTheHost ("dotpad-playing", pageWidth, pageHeight);
+    const juce::Image dimmed = shotOfTheHost ("dotpad-dimmed", pageWidth, pageHeight);
+
+    DotPadPage page;
+    DotPad& framed = page.getFramedPad();
+    DotPad& tile = page.getTilePad();
 };
 }
 
-TEST (DotPadGallery, LoopStatesColourTheFrameAndTheChip)
+TEST_F (DotPadGallery, LoopStatesColourTheFrameAndTheChip)
 {
-    const Shots shots;
-    ASSERT_TRUE (shots.valid());
-    Layout layout;
-    auto& framed = layout.page.getFramedPad();
-    auto& tile = layout.page.getTilePad();
-
     // Recording: an amber frame and an amber chip with a dark dot.
     const auto darkOnAmber = HudTheme::amber.overlaidWith (HudTheme::ink.withAlpha ((juce::uint8) 235));
-    EXPECT_PIXEL (shots.recording, framedTopEdge (framed), HudTheme::amber);
+    EXPECT_PIXEL (recording, framedTopEdge (framed), HudTheme::amber);
 
     for (auto* pad : { &framed, &tile })
     {
-        EXPECT_PIXEL (shots.recording, chipFill (*pad), HudTheme::amber);
-        EXPECT_PIXEL (shots.recording, chipMark (*pad), darkOnAmber);
+        EXPECT_PIXEL (recording, chipFill (*pad), HudTheme::amber);
+        EXPECT_PIXEL (recording, chipMark (*pad), darkOnAmber);
     }
 
     // The tile's 1.2-px outline lies 0.5 px over its fill's edge: 0.7 of the second column.
     const auto tileSide = onPage (tile, { 1.0f, 150.0f });
     const auto tileInside = onPage (tile, { 3.0f, 150.0f });
-    EXPECT_PIXEL (shots.recording, tileSide, pixel (shots.idle, tileInside).overlaidWith (HudTheme::amber.withAlpha (0.7f)));
+    EXPECT_PIXEL (recording, tileSide, pixel (idle, tileInside).overlaidWith (HudTheme::amber.withAlpha (0.7f)));
 
     // Playing: the accent at 0.45 on the frame, and an accent chip whose mark is a ring.
-    EXPECT_PIXEL (shots.playing, framedTopEdge (framed), framedEdgeGround (1.0f).overlaidWith (HudTheme::withAlpha (HudTheme::accent, 0.45f)));
+    EXPECT_PIXEL (playing, framedTopEdge (framed), framedEdgeGround (1.0f).overlaidWith (HudTheme::withAlpha (HudTheme::accent, 0.45f)));
 
     for (auto* pad : { &framed, &tile })
     {
-        EXPECT_PIXEL (shots.playing, chipFill (*pad), HudTheme::accent);
-        EXPECT_PIXEL (shots.playing, chipMark (*pad), HudTheme::accent) << "the ring is hollow";
+        EXPECT_PIXEL (playing, chipFill (*pad), HudTheme::accent);
+        EXPECT_PIXEL (playing, chipMark (*pad), HudTheme::accent) << "the ring is hollow";
         const auto ring = chipMark (*pad).translated (2, 0);
-        EXPECT_LT (pixel (shots.playing, ring).getGreen(), 140) << "the ring at " << ring.toString();
+        EXPECT_LT (pixel (playing, ring).getGreen(), 140) << "the ring at " << ring.toString();
     }
 
     // None: a faint frame and an outlined chip with a red dot over the pad's ground.
-    EXPECT_PIXEL (shots.idle, framedTopEdge (framed), framedEdgeGround (1.0f).overlaidWith (HudTheme::textFaint));
-    EXPECT_PIXEL (shots.idle, chipMark (framed), framedGround (1.0f).overlaidWith (HudTheme::withAlpha (juce::Colour (0xFFFF5A4D), 0.8f)));
-    EXPECT_TRUE (closeTo (pixel (shots.idle, chipMark (framed)), juce::Colour (205, 73, 63)));
-    EXPECT_LT (pixel (shots.idle, chipFill (framed)).getRed(), 20) << "an outlined chip is not filled";
+    EXPECT_PIXEL (idle, framedTopEdge (framed), framedEdgeGround (1.0f).overlaidWith (HudTheme::textFaint));
+    EXPECT_PIXEL (idle, chipMark (framed), framedGround (1.0f).overlaidWith (HudTheme::withAlpha (juce::Colour (0xFFFF5A4D), 0.8f)));
+    EXPECT_TRUE (closeTo (pixel (idle, chipMark (framed)), juce::Colour (205, 73, 63)));
+    EXPECT_LT (pixel (idle, chipFill (framed)).getRed(), 20) << "an outlined chip is not filled";
 }
 
-TEST (DotPadGallery, DimmedPadsDrawAtTheirFractions)
+TEST_F (DotPadGallery, DimmedPadsDrawAtTheirFractions)
 {
-    const Shots shots;
-    ASSERT_TRUE (shots.valid());
-    Layout layout;
-    auto& framed = layout.page.getFramedPad();
-    auto& tile = layout.page.getTilePad();
-
-    for (const auto& [shot, c] : { std::pair { &shots.idle, 1.0f }, std::pair { &shots.dimmed, 0.45f } })
+    for (const auto& [shot, c] : { std::pair { &idle, 1.0f }, std::pair { &dimmed, 0.45f } })
     {
         const auto f = c < 1.0f ? 0.55f : 1.0f;
         const auto state = c < 1.0f ? "dimmed" : "not dimmed";
@@ -163,7 +156,7 @@ TEST (DotPadGallery, DimmedPadsDrawAtTheirFractions)
 
     // A boxed dot's body at f over its halo and shadow: the plain shot shows the body's own colour.
     const auto centre = onPage (tile, tile.dotCentre (0));
-    const auto body = pixel (shots.idle, centre);
+    const auto body = pixel (idle, centre);
     const auto ground = [&] (const juce::Image& shot)
     {
         // Left of the halo, off the grid's columns (one of two neighbours is).
@@ -171,10 +164,10 @@ TEST (DotPadGallery, DimmedPadsDrawAtTheirFractions)
         return a.getBrightness() < b.getBrightness() ? a : b;
     };
     const auto slot = core::ui::dotPadDotColour (0);
-    const auto dimmedBody = ground (shots.dimmed).overlaidWith (juce::Colours::black.withAlpha ((juce::uint8) 140))
+    const auto dimmedBody = ground (dimmed).overlaidWith (juce::Colours::black.withAlpha ((juce::uint8) 140))
                                                  .overlaidWith (HudTheme::withAlpha (slot, 0.22f * 0.55f))
                                                  .overlaidWith (HudTheme::withAlpha (body, 0.55f));
-    EXPECT_PIXEL (shots.dimmed, centre, dimmedBody);
+    EXPECT_PIXEL (dimmed, centre, dimmedBody);
 
     // The title is drawn at 0.75 × c: compare the brightest pixels of its row.
     const auto brightest = [&] (const juce::Image& shot)
@@ -185,5 +178,5 @@ TEST (DotPadGallery, DimmedPadsDrawAtTheirFractions)
                 level = juce::jmax (level, (int) shot.getPixelAt (x, y).getGreen());
         return level;
     };
-    EXPECT_NEAR ((float) brightest (shots.dimmed) / (float) brightest (shots.idle), 0.45f, 0.04f);
+    EXPECT_NEAR ((float) brightest (dimmed) / (float) brightest (idle), 0.45f, 0.04f);
 }
