@@ -9,13 +9,17 @@ using plaxels::ui::DotPadPage;
 
 namespace
 {
-/** The page in a window at the screen's origin, so that page and screen coordinates agree. */
+/** The page in a window at the screen's origin, so that page and screen coordinates agree.
+    The window maps in its own time: pointer events sent before it shows reach nobody. */
 struct PageWindow
 {
     PageWindow()
     {
         window.addAndMakeVisible (page);
         page.setBounds (window.getLocalBounds());
+
+        const auto edge = onScreen (page.getFramedPad(), { 0.0f, 100.0f });
+        shown = pumpUntil ([edge] { return screenPixel (edge.x, edge.y).getGreen() > 20; });
     }
 
     juce::Point<int> onScreen (const juce::Component& c, juce::Point<float> local) const
@@ -31,12 +35,14 @@ struct PageWindow
 
     TestWindow window { { 0, 0, 800, 400 }, HudTheme::ink };
     DotPadPage page;
+    bool shown = false;
 };
 }
 
 TEST (DotPadWindow, LoopStateButtonsAndTheChipRecolourThePads)
 {
     PageWindow w;
+    ASSERT_TRUE (w.shown);
     auto& framed = w.page.getFramedPad();
     const auto edge = w.onScreen (framed, { (float) framed.getWidth() / 2.0f, 0.0f });
 
@@ -67,6 +73,7 @@ TEST (DotPadWindow, LoopStateButtonsAndTheChipRecolourThePads)
 TEST (DotPadWindow, ThePointerDragsTheNearestDot)
 {
     PageWindow w;
+    ASSERT_TRUE (w.shown);
     auto& tile = w.page.getTilePad();
     std::vector<std::string> events;
     tile.onDotGrabbed = [&events] (int dot, bool down) { events.push_back ((down ? "grab " : "release ") + std::to_string (dot)); };
@@ -92,17 +99,17 @@ TEST (DotPadWindow, ThePointerDragsTheNearestDot)
     EXPECT_EQ (events.back(), "release 1");
     EXPECT_NEAR (tile.dots[1].y, 0.0f, 1.0f / tile.dotArea (1).getHeight());
 
-    // The boxed dot now shows at the corner in its slot colour family, and no longer where it was.
-    const auto shown = w.onScreen (tile, tile.dotCentre (1));
-    EXPECT_TRUE (pumpUntil ([&] { return screenPixel (shown.x, shown.y).getBlue() > 150; }))
-        << screenPixel (shown.x, shown.y).toString();
+    // The boxed dot (sky blue) now shows at the corner.
+    const auto place = w.onScreen (tile, tile.dotCentre (1));
+    EXPECT_TRUE (pumpUntil ([&] { return screenPixel (place.x, place.y).getBlue() > 150; }))
+        << screenPixel (place.x, place.y).toString();
 }
 
 TEST (DotPadWindow, MovedFromCodeTheDotsGlideAndSettle)
 {
     PageWindow w;
+    ASSERT_TRUE (w.shown);
     auto& framed = w.page.getFramedPad();
-    ASSERT_TRUE (pumpUntil ([&] { return framed.isShowing() && screenPixel (framed.getScreenX(), framed.getScreenY() + 100).getGreen() > 0; }));
 
     const auto from = framed.getShownPosition (0);
     w.clickButton (w.page.getMoveButton());
