@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "support/GLTestWindow.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,6 +26,8 @@ std::string makeFreshHome()
 int main (int argc, char** argv)
 {
     const auto home = makeFreshHome();
+    plaxels::test::prepareXlibForGLThreads();
+
     ::testing::InitGoogleTest (&argc, argv);
 
     int result = 0;
