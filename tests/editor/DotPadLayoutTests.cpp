@@ -3,6 +3,7 @@
 #include "DotPadTestSupport.h"
 
 #include "editor/HudTheme.h"
+#include "support/ImageCompare.h"
 
 namespace HudTheme = core::HudTheme;
 using core::ui::DotPad;
@@ -23,16 +24,6 @@ void applyStyle (DotPad& pad, const Style& style)
     pad.title = style.title ? "SPACE" : "";
     pad.readoutText = style.readout ? std::function<juce::String (int)> ([] (int) { return "0.50"; }) : nullptr;
     pad.onChipClicked = style.chip ? std::function<void()> ([] {}) : nullptr;
-}
-
-bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
 }
 
 /** Pixels of the region drawn, mostly opaque, in exactly this colour (as text over nothing is). */

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/HudTheme.h"
+#include "support/ImageCompare.h"
 
 namespace HudTheme = core::HudTheme;
 
@@ -14,15 +15,6 @@ juce::Image paintInto (int width, int height, const std::function<void (juce::Gr
     return image;
 }
 
-bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
 }
 
 TEST (HudPainters, CornerBracketsFillExactlyTheEightStrips)

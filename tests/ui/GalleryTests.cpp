@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pages/GalleryPage.h"
+#include "support/HostShot.h"
 #include "support/ScreenTestSupport.h"
 
 #include <cstdlib>
@@ -11,24 +12,6 @@ using plaxels::ui::GalleryPage;
 
 namespace
 {
-juce::Image shotOfTheHost (const juce::String& page, int width, int height)
-{
-    const auto file = juce::File::createTempFile (".png");
-    juce::ChildProcess host;
-    const juce::StringArray command { PLAXELS_UI_HOST, "--page=" + page,
-                                      "--size=" + juce::String (width) + "x" + juce::String (height),
-                                      "--shot=" + file.getFullPathName(), "--after=300" };
-
-    if (! host.start (command, juce::ChildProcess::wantStdErr))
-        return {};
-
-    const auto errors = host.readAllProcessOutput();
-    EXPECT_EQ (host.getExitCode(), 0u) << errors;
-    auto image = juce::ImageFileFormat::loadFrom (file);
-    file.deleteFile();
-    return image;
-}
-
 juce::Colour pillFill (const GalleryPage::Pill& pill)
 {
     if (pill.accent.getAlpha() == 0)
