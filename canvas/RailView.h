@@ -13,5 +13,10 @@ public:
         PLAXELS = 0,
         CURVE = 1
     };
+
+    /** The frame of a flyout, and the contents of the RANGE and QUANT flyouts. */
+    class Flyout;
+    class RangeFlyoutContent;
+    class QuantFlyoutContent;
 };
 }
