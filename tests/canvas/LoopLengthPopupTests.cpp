@@ -2,24 +2,19 @@
 
 #include "canvas/DocumentLoopPopups.h"
 #include "processor/PatternModel.h"
+#include "support/MouseEvents.h"
 
 using namespace Korvane;
+using plaxels::test::mouseEventAt;
 using Mode = LoopLengthPopup::Mode;
 
 namespace
 {
-juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier,
-             0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, 1, false };
-}
-
 void tap (core::ui::RadialLoopLengthSelector& selector, juce::Rectangle<int> area)
 {
     const auto p = area.getCentre().toFloat();
-    selector.mouseDown (eventAt (selector, p));
-    selector.mouseUp (eventAt (selector, p));
+    selector.mouseDown (mouseEventAt (selector, p));
+    selector.mouseUp (mouseEventAt (selector, p));
 }
 
 std::pair<int, int> plaxelLoop (const PatternModel& model, int lane)

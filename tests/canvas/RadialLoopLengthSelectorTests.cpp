@@ -1,22 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "canvas/RadialLoopLengthSelector.h"
-#include "editor/HudTheme.h"
+#include "support/MouseEvents.h"
 
 #include <cmath>
 
 using core::ui::RadialLoopLengthSelector;
 using Zone = RadialLoopLengthSelector::Zone;
+using plaxels::test::mouseEventAt;
 
 namespace
 {
-juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier,
-             0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, 1, false };
-}
-
 juce::String utf8 (const char* text)
 {
     return juce::String (juce::CharPointer_UTF8 (text));
@@ -47,9 +41,9 @@ struct Fixture
         return layout().centre.toFloat().getPointOnCircumference (radius, juce::degreesToRadians (degrees));
     }
 
-    void press (juce::Point<float> p)   { selector.mouseDown (eventAt (selector, p)); }
-    void dragTo (juce::Point<float> p)  { selector.mouseDrag (eventAt (selector, p)); }
-    void release (juce::Point<float> p) { selector.mouseUp (eventAt (selector, p)); }
+    void press (juce::Point<float> p)   { selector.mouseDown (mouseEventAt (selector, p)); }
+    void dragTo (juce::Point<float> p)  { selector.mouseDrag (mouseEventAt (selector, p)); }
+    void release (juce::Point<float> p) { selector.mouseUp (mouseEventAt (selector, p)); }
     void tap (juce::Point<float> p)     { press (p); release (p); }
     void tap (juce::Rectangle<int> r)   { tap (r.getCentre().toFloat()); }
 

@@ -26,21 +26,21 @@ UiPage::Factory opened (Open open)
     };
 }
 
-void click (juce::Button& button)
+void tap (juce::Button& button)
 {
     button.onClick();
 }
 
 const UiPage::Registration registrations[] = {
     { "looppopup", [] { return std::make_unique<LoopPopupPage>(); } },
-    { "looppopup-lane", opened ([] (LoopPopupPage& p) { click (p.getLaneChip (0, LoopPopupPage::Chip::plaxelLoop)); }) },
-    { "looppopup-global", opened ([] (LoopPopupPage& p) { click (p.getGlobalLoopChip()); }) },
+    { "looppopup-lane", opened ([] (LoopPopupPage& p) { tap (p.getLaneChip (0, LoopPopupPage::Chip::plaxelLoop)); }) },
+    { "looppopup-global", opened ([] (LoopPopupPage& p) { tap (p.getGlobalLoopChip()); }) },
     { "looppopup-range", opened ([] (LoopPopupPage& p)
       {
           p.getCurveModeButton().setToggleState (true, juce::dontSendNotification);
-          click (p.getLaneChip (1, LoopPopupPage::Chip::range));
+          tap (p.getLaneChip (1, LoopPopupPage::Chip::range));
       }) },
-    { "looppopup-quant", opened ([] (LoopPopupPage& p) { click (p.getLaneChip (2, LoopPopupPage::Chip::quant)); }) },
+    { "looppopup-quant", opened ([] (LoopPopupPage& p) { tap (p.getLaneChip (2, LoopPopupPage::Chip::quant)); }) },
 };
 }
 
