@@ -6,19 +6,18 @@ if [ -n "${DISPLAY:-}" ]; then
     exec "$@"
 fi
 
-display_number=$(( 90 + RANDOM % 400 ))
-while [ -e "/tmp/.X11-unix/X${display_number}" ] || [ -e "/tmp/.X${display_number}-lock" ]; do
-    display_number=$(( display_number + 1 ))
-done
-
-Xvfb ":${display_number}" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to the file once it accepts clients: a
+# number chosen here could be taken by another Xvfb starting at the same moment, and two
+# parallel tests would then share one pointer and one screen.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"${display_file}" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill "${xvfb_pid}" 2>/dev/null || true' EXIT
+trap 'kill "${xvfb_pid}" 2>/dev/null || true; rm -f "${display_file}"' EXIT
 
 for _ in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X${display_number}" ] && break
+    [ -s "${display_file}" ] && break
     sleep 0.1
 done
 
-export DISPLAY=":${display_number}"
+export DISPLAY=":$(head -n 1 "${display_file}")"
 "$@"
