@@ -22,6 +22,24 @@ void clickThatCloses (int x, int y);
 /** Moves the pointer to a screen point and presses and releases the button there count times,
     without waiting between. */
 void burstOfClicksAt (juce::Point<int> p, int count);
+/** Sends the window a message that it ignores. */
+void nudge (juce::Component& window);
+
+/** Xlib can read a window's events into its queue during one of JUCE's own requests, and JUCE
+    looks at that queue only when its connection brings new bytes: an event read that way waits
+    for the next one, and a test that waits for it would wait forever. A message to the window
+    every few milliseconds is that next one. */
+class EventNudger : private juce::Timer
+{
+public:
+    explicit EventNudger (juce::Component& windowToNudge) : window (windowToNudge) { startTimer (20); }
+    ~EventNudger() override { stopTimer(); }
+
+private:
+    void timerCallback() override { nudge (window); }
+
+    juce::Component& window;
+};
 
 bool escapeIsDown()
 {
@@ -42,16 +60,19 @@ struct PageOnScreen
     {
         window.addAndMakeVisible (page);
         page.setBounds (window.getLocalBounds());
-        runPostedMessages();
+
+        // Pointer events reach the page only once the server shows its window: wait for a chip.
+        const auto chip = page.getGlobalLoopChip().getScreenBounds();
+        EXPECT_TRUE (pumpUntil ([chip] { return screenPixel (chip.getX() + 12, chip.getCentreY()).getGreen() > 5; }));
     }
 
     Korvane::PatternModel& model() { return page.getModel(); }
     const ColourConfig& lane (int i) { return model().getColourConfig (i); }
 
     /** Clicks a button's centre, as a user would. */
-    void clickOn (juce::Component& c, juce::Point<int> offset = {})
+    void clickOn (juce::Component& c)
     {
-        const auto p = c.localPointToGlobal (c.getLocalBounds().getCentre() + offset);
+        const auto p = c.localPointToGlobal (c.getLocalBounds().getCentre());
         click (p.x, p.y);
     }
 
@@ -61,12 +82,20 @@ struct PageOnScreen
         clickOn (chip);
         auto* popup = page.getPopup();
         EXPECT_NE (popup, nullptr);
-        auto forward = popup->onChange;
-        popup->onChange = [this, forward] (int steps, int bars)
+        auto forwardChange = popup->onChange;
+        popup->onChange = [this, forwardChange] (int steps, int bars)
         {
             reports.push_back ({ steps, bars });
-            forward (steps, bars);
+            forwardChange (steps, bars);
         };
+
+        if (auto forwardGlobal = popup->onUseGlobal)
+            popup->onUseGlobal = [this, forwardGlobal]
+            {
+                ++globalReports;
+                forwardGlobal();
+            };
+
         return *popup;
     }
 
@@ -92,16 +121,19 @@ struct PageOnScreen
         click (p.x, p.y);
     }
 
-    /** The first step segment's middle, on the screen. */
-    juce::Colour firstSegmentPixel()
+    /** Expects the first step segment's middle to show the colour (waiting for its repaint). */
+    void expectFirstSegment (juce::Colour colour)
     {
         const auto p = onDial (selector().getLayout().innerRadius, 360.0f / 32.0f);
-        return screenPixel (p.x, p.y);
+        EXPECT_TRUE (waitForScreenColour (p.x, p.y, colour, 3))
+            << screenPixel (p.x, p.y).toString() << " instead of " << colour.toString();
     }
 
     TestWindow window { { 0, 0, 1000, 700 }, core::HudTheme::ink };
+    EventNudger nudger { window };
     LoopPopupPage page;
     std::vector<std::pair<int, int>> reports;
+    int globalReports = 0;
 };
 
 /** Records where the last drag reached a component, so that each move can wait for it. */
@@ -262,8 +294,7 @@ TEST (LoopPopupWindow, SteppersSummariesAndGlobal)
 
     EXPECT_TRUE (selector.isUsingGlobal());
     EXPECT_EQ (selector.summaryLine(), "Using global");
-    EXPECT_TRUE (waitForScreenColour (s.onDial (l.innerRadius, 11.25f).x, s.onDial (l.innerRadius, 11.25f).y, faded, 3))
-        << s.firstSegmentPixel().toString();
+    s.expectFirstSegment (faded);
 
     // At the limits the steppers do nothing, even while the global loop is in force.
     s.tapSelector (l.stepsPlus);
@@ -276,9 +307,7 @@ TEST (LoopPopupWindow, SteppersSummariesAndGlobal)
     EXPECT_EQ (s.reports, (std::vector<std::pair<int, int>> { { 15, 1 } }));
     EXPECT_FALSE (selector.isUsingGlobal());
     EXPECT_EQ (plaxelLoop (s.lane (2)), (std::pair { 15, 1 }));
-    EXPECT_TRUE (waitForScreenColour (s.onDial (l.innerRadius, 11.25f).x, s.onDial (l.innerRadius, 11.25f).y,
-                                      firstSegment, 3))
-        << s.firstSegmentPixel().toString();
+    s.expectFirstSegment (firstSegment);
 
     struct Step
     {
@@ -309,17 +338,14 @@ TEST (LoopPopupWindow, SteppersSummariesAndGlobal)
     // GLOBAL gives the lane back to the global loop; pressing it again reports nothing.
     const auto reports = s.reports.size();
     s.tapSelector (selector.getGlobalArea());
+    EXPECT_EQ (s.globalReports, 1);
     EXPECT_EQ (plaxelLoop (s.lane (2)), (std::pair { 0, 0 }));
     EXPECT_TRUE (selector.isUsingGlobal());
+    s.expectFirstSegment (faded);
 
-    auto config = s.lane (2);
-    config.noteLow = 50;   // a marker: GLOBAL again must not store anything
-    s.model().setColourConfig (2, config);
     s.tapSelector (selector.getGlobalArea());
+    EXPECT_EQ (s.globalReports, 1);
     EXPECT_EQ (s.reports.size(), reports);
-    EXPECT_EQ (s.lane (2).noteLow, 50);
-    EXPECT_TRUE (waitForScreenColour (s.onDial (l.innerRadius, 11.25f).x, s.onDial (l.innerRadius, 11.25f).y, faded, 3))
-        << s.firstSegmentPixel().toString();
 }
 
 TEST (LoopPopupWindow, RapidStepperTapsStopAtTheLimits)
@@ -335,9 +361,7 @@ TEST (LoopPopupWindow, RapidStepperTapsStopAtTheLimits)
     s.selector().addMouseListener (&watcher, false);
 
     for (auto area : { s.selector().getLayout().stepsPlus, s.selector().getLayout().barsPlus })
-    {
         burstOfClicksAt (s.selector().localPointToGlobal (area.getCentre()), 100);
-    }
 
     EXPECT_TRUE (pumpUntil ([&] { return watcher.ups == 200; })) << watcher.ups;
     EXPECT_EQ (plaxelLoop (s.lane (3)), (std::pair { 16, 64 }));
@@ -480,7 +504,7 @@ TEST (RailFlyoutWindow, QuantChoiceClosesTheFlyoutOnceTheClickHasReturned)
     struct AfterClick : juce::MouseListener
     {
         void mouseUp (const juce::MouseEvent&) override { flyoutDuringClick = page->getFlyout() != nullptr; }
-        LoopPopupPage* page;
+        LoopPopupPage* page = nullptr;
         bool flyoutDuringClick = false;
     } afterClick;
     afterClick.page = &s.page;
@@ -567,6 +591,23 @@ void pressShiftEscape()
     XFlush (display());
     waitFor ([] { return ! escapeIsDown() && ! juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown(); },
              "the release of Shift+Escape");
+}
+
+void nudge (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        return;
+
+    static const auto messageType = XInternAtom (display(), "PLAXELS_TEST_NUDGE", False);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (::Window) peer->getNativeHandle();
+    event.xclient.message_type = messageType;
+    event.xclient.format = 32;
+    XSendEvent (display(), event.xclient.window, False, NoEventMask, &event);
+    XFlush (display());
 }
 
 void clickThatCloses (int x, int y)
