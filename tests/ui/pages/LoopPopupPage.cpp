@@ -13,14 +13,14 @@ namespace
 {
 constexpr int pageWidth = 1000, pageHeight = 700, chipHeight = 28;
 
-/** The page with one thing already open, for screenshots from the test host. */
+/** The page with one thing already open, for screenshots from the test host: it opens at the
+    page's own size, so the host's window should have that size too. */
 template <typename Open>
 UiPage::Factory opened (Open open)
 {
     return [open]
     {
         auto page = std::make_unique<LoopPopupPage>();
-        page->setSize (pageWidth, pageHeight);
         open (*page);
         return page;
     };
