@@ -2,6 +2,7 @@
 
 #include "pages/LoopPopupPage.h"
 #include "pages/UiPage.h"
+#include "support/HostShot.h"
 #include "support/ScreenTestSupport.h"
 
 #include <cmath>
@@ -22,24 +23,6 @@ void clickThatCloses (int x, int y);
 /** Moves the pointer to a screen point and presses and releases the button there count times,
     without waiting between. */
 void burstOfClicksAt (juce::Point<int> p, int count);
-/** Sends the window a message that it ignores. */
-void nudge (juce::Component& window);
-
-/** Xlib can read a window's events into its queue during one of JUCE's own requests, and JUCE
-    looks at that queue only when its connection brings new bytes: an event read that way waits
-    for the next one, and a test that waits for it would wait forever. A message to the window
-    every few milliseconds is that next one. */
-class EventNudger : private juce::Timer
-{
-public:
-    explicit EventNudger (juce::Component& windowToNudge) : window (windowToNudge) { startTimer (20); }
-    ~EventNudger() override { stopTimer(); }
-
-private:
-    void timerCallback() override { nudge (window); }
-
-    juce::Component& window;
-};
 
 bool escapeIsDown()
 {
@@ -60,10 +43,6 @@ struct PageOnScreen
     {
         window.addAndMakeVisible (page);
         page.setBounds (window.getLocalBounds());
-
-        // Pointer events reach the page only once the server shows its window: wait for a chip.
-        const auto chip = page.getGlobalLoopChip().getScreenBounds();
-        EXPECT_TRUE (pumpUntil ([chip] { return screenPixel (chip.getX() + 12, chip.getCentreY()).getGreen() > 5; }));
     }
 
     Korvane::PatternModel& model() { return page.getModel(); }
@@ -130,7 +109,6 @@ struct PageOnScreen
     }
 
     TestWindow window { { 0, 0, 1000, 700 }, core::HudTheme::ink };
-    EventNudger nudger { window };
     LoopPopupPage page;
     std::vector<std::pair<int, int>> reports;
     int globalReports = 0;
@@ -150,23 +128,6 @@ std::pair<int, int> plaxelLoop (const ColourConfig& c)
 {
     return { c.plaxelLoopSteps, c.plaxelLoopBars };
 }
-
-juce::Image shotOfTheHost (const juce::String& page)
-{
-    const auto file = juce::File::createTempFile (".png");
-    juce::ChildProcess host;
-    const juce::StringArray command { PLAXELS_UI_HOST, "--page=" + page, "--size=1000x700",
-                                      "--shot=" + file.getFullPathName(), "--after=300" };
-
-    if (! host.start (command, juce::ChildProcess::wantStdErr))
-        return {};
-
-    const auto errors = host.readAllProcessOutput();
-    EXPECT_EQ (host.getExitCode(), 0u) << errors;
-    auto image = juce::ImageFileFormat::loadFrom (file);
-    file.deleteFile();
-    return image;
-}
 }
 
 TEST (LoopPopupWindow, TestHostShowsTheLanePopupFadedAndTheGlobalPopupWithoutGlobal)
@@ -174,7 +135,7 @@ TEST (LoopPopupWindow, TestHostShowsTheLanePopupFadedAndTheGlobalPopupWithoutGlo
     for (const auto* name : { "looppopup-lane", "looppopup-global" })
     {
         const auto lane = juce::String (name) == "looppopup-lane";
-        const auto shot = shotOfTheHost (name);
+        const auto shot = shotOfTheHost (name, 1000, 700);
         ASSERT_TRUE (shot.isValid()) << name;
 
         // The same page in this process tells where the popup lies.
@@ -591,23 +552,6 @@ void pressShiftEscape()
     XFlush (display());
     waitFor ([] { return ! escapeIsDown() && ! juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown(); },
              "the release of Shift+Escape");
-}
-
-void nudge (juce::Component& window)
-{
-    auto* peer = window.getPeer();
-
-    if (peer == nullptr)
-        return;
-
-    static const auto messageType = XInternAtom (display(), "PLAXELS_TEST_NUDGE", False);
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = (::Window) peer->getNativeHandle();
-    event.xclient.message_type = messageType;
-    event.xclient.format = 32;
-    XSendEvent (display(), event.xclient.window, False, NoEventMask, &event);
-    XFlush (display());
 }
 
 void clickThatCloses (int x, int y)
