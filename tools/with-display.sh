@@ -14,7 +14,7 @@ Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"${display_file}" >/dev
 xvfb_pid=$!
 trap 'kill "${xvfb_pid}" 2>/dev/null || true; rm -f "${display_file}"' EXIT
 
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     [ -s "${display_file}" ] && break
     sleep 0.1
 done
