@@ -195,6 +195,9 @@ void PatternModel::removePlaxelsOfColourUnlocked (int colour)
 
 int PatternModel::plaxelsInSpan (float start, float end, const Plaxel** out, int maxCount) const noexcept
 {
+    // The loop's end is its start: a window reaching beyond one edge goes on from the other.
+    const bool wrapsBelow = start < 0.0f;
+    const bool wrapsAbove = end > 1.0f;
     int stored = 0;
 
     for (const auto& p : plaxels)
@@ -202,7 +205,9 @@ int PatternModel::plaxelsInSpan (float start, float end, const Plaxel** out, int
         if (stored >= maxCount)
             break;
 
-        if (p.x < end && p.x + p.width > start)
+        const auto right = p.x + p.width;
+
+        if ((p.x < end && right > start) || (wrapsBelow && right > start + 1.0f) || (wrapsAbove && p.x < end - 1.0f))
             out[stored++] = &p;
     }
 

@@ -124,7 +124,9 @@ public:
     const std::vector<Plaxel>& getPlaxels() const noexcept { return plaxels; }
 
     /** Caller holds the lock: stores into out, in list order, each plaxel that overlaps
-        [start, end), at most maxCount; returns how many were stored. Allocates nothing. */
+        [start, end), at most maxCount; returns how many were stored. A window reaching below 0
+        or above 1 goes on from the plane's other edge, and a plaxel it meets twice is stored
+        once. Allocates nothing. */
     int plaxelsInSpan (float start, float end, const Plaxel** out, int maxCount) const noexcept;
 
     //==============================================================================

@@ -238,6 +238,10 @@ TEST_F (ListenedModel, PlaxelsInSpanTakesOverlapsInListOrderUpToTheLimit)
         { 0.1f, 0.55f, 2, { 1, 2 } },
         { 0.6f, 0.9f, 16, {} },
         { notANumber, 1.0f, 16, {} },
+        // Beyond an edge the window goes on from the other one; each plaxel comes once.
+        { -0.05f, 0.1f, 16, { 1, 4 } },
+        { 0.95f, 1.05f, 16, { 1, 4 } },
+        { -0.5f, 1.5f, 16, { 1, 2, 3, 4 } },
     };
 
     for (const auto& c : cases)
