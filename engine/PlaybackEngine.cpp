@@ -279,6 +279,8 @@ void PlaybackEngine::processBlock (int numSamples, juce::MidiBuffer& midi) noexc
         readLaneLoops();
         updateLoopLengths();
         maxSampleOffset = numSamples >= 2 ? numSamples - 1 : 0;
+        samplesPerBeat = 60.0 / tempo * sampleRate;
+        crossingTolerance = sampleTolerance / samplesPerBeat;
 
         // A restart ends every note before the pending note-offs go out, so that its note-offs
         // leave ahead of the restarted loops' first notes instead of cutting them in the next block.

@@ -67,8 +67,9 @@ public:
     static constexpr double parkedJumpBeats = 1.0;
     /** A song start at most this late restarts the loops from their beginning. */
     static constexpr double maxCatchUpBeats = 0.5;
-    /** A Probability step counts as entered once the playhead is this far inside it. */
-    static constexpr double stepEntryBeats = 0.0001;
+    /** A crossing that the position arithmetic puts less than this short of a sample (in
+        samples) falls on that sample: events whose exact time is a whole sample land there. */
+    static constexpr double sampleTolerance = 1.0e-3;
     static constexpr int displayReadAttempts = 4;
 
     PlaybackEngine();
@@ -242,19 +243,18 @@ private:
         float curveOffset = 0.0f;
     };
 
-    /** A stretch of a colour loop that the playhead crossed in this block. Forward spans hold
-        [from, to), reversed ones (from, to], so that each point is crossed once and a reversed
-        pass starts at the loop's end; a span that reaches an end of the loop also holds that
-        end, so that a note ending exactly there ends. */
+    /** A stretch of a colour loop that the playhead crossed in this block, entered at from going
+        forwards and at to going backwards. Each point is crossed by one span only: a point on a
+        span's far end belongs to the span after it. */
     struct Span
     {
         double from, to, loopLength;
         bool reversed;
-        /** The span runs over the loop end (a Probability step rounded past it). */
-        bool wraps;
-        int sampleOffset;
-
-        bool contains (double position) const noexcept;
+        /** 0 and the loop's length are one point, crossed once a pass; not so for the pendulum,
+            which turns at the two ends. */
+        bool cyclic;
+        /** Where the playhead enters the span, in samples from the block's start. */
+        double startSample;
     };
 
     static bool isColour (int colour) noexcept { return colour >= 0 && colour < numColours; }
@@ -298,20 +298,26 @@ private:
     void releaseLaneVoices (int colour, const SoundingNote& note) noexcept;
     void drainPendingNoteOffs (juce::MidiBuffer& midi) noexcept;
 
-    int samplesFor (double quarters) const noexcept;
     void scheduleLaneSpans (juce::MidiBuffer& midi, int colour, double oldPosition, bool wasForward) noexcept;
     /** The pendulum's walk from the old position to the new one, one span for each stretch
-        between its turns, each at the sample offset where the playhead enters it. */
+        between its turns, each at the sample where the playhead enters it. */
     void schedulePendulumSpans (juce::MidiBuffer& midi, int colour, double from, bool wasForward) noexcept;
+    /** The walk through the steps in their order: while the playhead crosses a stretch of step s
+        it plays the same stretch of step order[s], at the sample where it enters it. */
     void scheduleProbabilitySteps (juce::MidiBuffer& midi, int colour, double oldPosition) noexcept;
     void scheduleColourSpan (juce::MidiBuffer& midi, int colour, double from, double to,
-                             double loopLength, bool reversed, int sampleOffset) noexcept;
+                             double loopLength, bool reversed, double startSample) noexcept;
     int gatherSpan (int colour, const Span& span, double bar) noexcept;
-    int offsetInSpan (const Span& span, double position) const noexcept;
+    /** How far past its entry the span crosses position, in quarters, lengthened by the sample
+        tolerance; -1 when the span does not cross it. */
+    double crossingDistance (const Span& span, double position) const noexcept;
+    /** The sample in the block where the span's playhead has come a crossing distance. */
+    int crossingSample (const Span& span, double distance) const noexcept;
     static constexpr int noNextStart = std::numeric_limits<int>::max();
-    /** Ends the lane's note when the span holds its end, or at nextStart (a sample offset), where
-        the lane's next note starts, when that comes first. */
-    void endNoteInSpan (juce::MidiBuffer& midi, int colour, const Span& span, int nextStart) noexcept;
+    /** Ends the lane's note when the span crosses its end after startedAt (the crossing distance
+        of its start when it started in this span, else -1), or at nextStart (a sample offset),
+        where the lane's next note starts, when that comes first. */
+    void endNoteInSpan (juce::MidiBuffer& midi, int colour, const Span& span, double startedAt, int nextStart) noexcept;
     void endNotesOfChangedModes (juce::MidiBuffer& midi) noexcept;
     int triggerPlaxel (juce::MidiBuffer& midi, const Plaxel& plaxel, int sampleOffset, LaneNoteResult& result) noexcept;
     int chooseKitSlice (const LaneSettings& lane, const Plaxel& plaxel, int sliceCount, int curveSteps) const noexcept;
@@ -339,6 +345,9 @@ private:
     double restartOffset = 0.0;
     double catchUp = 0.0;
     int maxSampleOffset = 0;
+    double samplesPerBeat = 0.0;
+    /** sampleTolerance in quarters. */
+    double crossingTolerance = 0.0;
     double globalLoopLength = 0.0;
     double colourPlayhead[numColours] {};
     double colourLoopLength[numColours] {};

@@ -9,7 +9,6 @@
 #include "processor/PatternModel.h"
 
 #include <cmath>
-#include <limits>
 
 namespace Korvane
 {
@@ -44,12 +43,6 @@ float PlaybackEngine::sampleLoopCurve (const std::vector<float>& curve, double p
     return (1.0f - t) * curve[(size_t) i] + t * curve[(size_t) juce::jmin (count - 1, i + 1)];
 }
 
-int PlaybackEngine::samplesFor (double quarters) const noexcept
-{
-    const auto samples = quarters * 60.0 / tempo * sampleRate;
-    return samples < (double) std::numeric_limits<int>::max() ? (int) samples : std::numeric_limits<int>::max();
-}
-
 //==============================================================================
 void PlaybackEngine::endNotesOfChangedModes (juce::MidiBuffer& midi) noexcept
 {
@@ -79,12 +72,12 @@ void PlaybackEngine::scheduleLaneSpans (juce::MidiBuffer& midi, int colour, doub
         case PlayMode::Reverse:
             if (from < to)
             {
-                scheduleColourSpan (midi, colour, 0.0, from, length, true, 0);
-                scheduleColourSpan (midi, colour, to, length, length, true, samplesFor (from));
+                scheduleColourSpan (midi, colour, 0.0, from, length, true, 0.0);
+                scheduleColourSpan (midi, colour, to, length, length, true, from * samplesPerBeat);
             }
             else
             {
-                scheduleColourSpan (midi, colour, to, from, length, true, 0);
+                scheduleColourSpan (midi, colour, to, from, length, true, 0.0);
             }
             break;
 
@@ -100,12 +93,12 @@ void PlaybackEngine::scheduleLaneSpans (juce::MidiBuffer& midi, int colour, doub
         default:
             if (from > to)
             {
-                scheduleColourSpan (midi, colour, from, length, length, false, 0);
-                scheduleColourSpan (midi, colour, 0.0, to, length, false, samplesFor (length - from));
+                scheduleColourSpan (midi, colour, from, length, length, false, 0.0);
+                scheduleColourSpan (midi, colour, 0.0, to, length, false, (length - from) * samplesPerBeat);
             }
             else
             {
-                scheduleColourSpan (midi, colour, from, to, length, false, 0);
+                scheduleColourSpan (midi, colour, from, to, length, false, 0.0);
             }
             break;
     }
@@ -133,7 +126,7 @@ void PlaybackEngine::schedulePendulumSpans (juce::MidiBuffer& midi, int colour, 
 
         if (end != position)
             scheduleColourSpan (midi, colour, juce::jmin (position, end), juce::jmax (position, end), length,
-                                ! goingForward, samplesFor (travelled));
+                                ! goingForward, travelled * samplesPerBeat);
 
         travelled += std::abs (end - position);
         position = end;
@@ -144,61 +137,55 @@ void PlaybackEngine::schedulePendulumSpans (juce::MidiBuffer& midi, int colour, 
 void PlaybackEngine::scheduleProbabilitySteps (juce::MidiBuffer& midi, int colour, double oldPosition) noexcept
 {
     const auto length = colourLoopLength[colour];
-    const auto position = colourPlayhead[colour];
     const auto steps = stepCountOf (length);
     const auto stepLength = length / steps;
     const auto& order = colourOrder[colour];
+    const auto travel = positiveMod (colourPlayhead[colour] - oldPosition, length);
 
-    auto first = (int) (oldPosition / stepLength);
+    auto position = oldPosition;
+    auto travelled = 0.0;
 
-    if (oldPosition > first * stepLength + stepEntryBeats)
-        ++first;
-
-    const auto last = juce::jmin ((int) (position / stepLength), steps - 1);
-
-    const auto playStep = [&] (int step)
+    // One stretch for each step the playhead is in during the block; a block shorter than the
+    // loop enters each step at most once.
+    for (int stretch = 0; stretch <= steps && travelled < travel; ++stretch)
     {
+        auto step = juce::jmin (steps - 1, (int) (position / stepLength));
+
+        if (step + 1 < steps && (step + 1) * stepLength <= position)
+            ++step;
+
+        const auto stepEnd = step + 1 < steps ? (step + 1) * stepLength : length;
+        const auto crossed = juce::jmin (stepEnd - position, travel - travelled);
         const auto mapped = (int) order.size() > step ? (int) order[(size_t) step] : step;
-        scheduleColourSpan (midi, colour, mapped * stepLength, (mapped + 1) * stepLength, length, false, 0);
-    };
+        const auto into = mapped * stepLength + (position - step * stepLength);
 
-    if (oldPosition <= position)
-    {
-        for (int step = first; step <= last; ++step)
-            playStep (step);
-    }
-    else
-    {
-        for (int step = first; step < steps; ++step)
-            playStep (step);
+        scheduleColourSpan (midi, colour, into, into + crossed, length, false, travelled * samplesPerBeat);
 
-        for (int step = 0; step <= last; ++step)
-            playStep (step);
+        travelled += crossed;
+        position += crossed;
+
+        if (position >= length)
+            position -= length;
     }
 }
 
 //==============================================================================
-bool PlaybackEngine::Span::contains (double position) const noexcept
+double PlaybackEngine::crossingDistance (const Span& span, double position) const noexcept
 {
-    if (wraps)
-    {
-        const auto start = positiveMod (from, loopLength);
-        const auto end = positiveMod (to, loopLength);
-        return start <= end ? (start <= position && position < end) : (position >= start || position < end);
-    }
+    // Lengthened by the tolerance, the distance puts a crossing that rounding left just short
+    // of a sample on that sample, and one just short of the span's far end into the next span.
+    auto distance = (span.reversed ? span.to - position : position - span.from) + crossingTolerance;
 
-    if (reversed)
-        return (from < position && position <= to) || (position == 0.0 && from == 0.0);
+    if (span.cyclic)
+        distance = positiveMod (distance, span.loopLength);
 
-    return (from <= position && position < to) || (position == loopLength && to == loopLength);
+    return distance >= 0.0 && distance < span.to - span.from ? distance : -1.0;
 }
 
-int PlaybackEngine::offsetInSpan (const Span& span, double position) const noexcept
+int PlaybackEngine::crossingSample (const Span& span, double distance) const noexcept
 {
-    const auto distance = span.reversed ? span.to - position : position - span.from;
-    const auto spanSamples = samplesFor (span.to - span.from);
-    const auto within = juce::jmin (samplesFor (juce::jmax (0.0, distance)), juce::jmax (0, spanSamples - 1));
-    return juce::jlimit (0, maxSampleOffset, span.sampleOffset + within);
+    const auto sample = span.startSample + distance * samplesPerBeat;
+    return sample < (double) maxSampleOffset ? juce::jmax (0, (int) sample) : maxSampleOffset;
 }
 
 int PlaybackEngine::gatherSpan (int colour, const Span& span, double bar) noexcept
@@ -219,22 +206,12 @@ int PlaybackEngine::gatherSpan (int colour, const Span& span, double bar) noexce
     lane.kitSliceOffset = config.kitSliceOffset;
     lane.kitSliceMask = config.kitSliceMask;
 
-    // The window reaches a grid step beyond each end: quantising can move a start across an edge.
+    // The window reaches a grid step beyond each end: quantising can move a start across an
+    // edge, also across the loop's end to its start, so the window goes on round the loop.
     const auto grid = bar * gridFraction (config.quantise);
-    const auto start = (float) (juce::jmax (span.from - grid, 0.0) / span.loopLength);
+    const auto start = (float) ((span.from - grid) / span.loopLength);
     const auto end = (float) ((span.to + grid) / span.loopLength);
-    int found = 0;
-
-    if (span.wraps)
-    {
-        found = model->plaxelsInSpan (start, 1.0f, spanPlaxels, maxGathered);
-        found += model->plaxelsInSpan (0.0f, end, spanPlaxels + found, maxGathered - found);
-    }
-    else
-    {
-        found = model->plaxelsInSpan (start, end, spanPlaxels, maxGathered);
-    }
-
+    const auto found = model->plaxelsInSpan (start, end, spanPlaxels, maxGathered);
     int count = 0;
 
     for (int i = 0; i < found; ++i)
@@ -255,28 +232,32 @@ int PlaybackEngine::gatherSpan (int colour, const Span& span, double bar) noexce
     return count;
 }
 
-void PlaybackEngine::endNoteInSpan (juce::MidiBuffer& midi, int colour, const Span& span, int nextStart) noexcept
+void PlaybackEngine::endNoteInSpan (juce::MidiBuffer& midi, int colour, const Span& span, double startedAt, int nextStart) noexcept
 {
     const auto& note = sounding[colour];
 
     if (! note.active)
         return;
 
-    // The note ends at its own end or where the lane's next note starts, whichever comes first:
-    // a note-off after the next note-on would cut a next note of the same pitch short.
-    if (span.contains (note.endPosition))
-        noteOffLane (&midi, colour, juce::jmin (offsetInSpan (span, note.endPosition), nextStart));
+    // A note ends at its own end or where the lane's next note starts, whichever comes first: a
+    // note-off after the next note-on would cut a next note of the same pitch short. An end the
+    // span crosses no later than the note's own start lies a whole pass on.
+    const auto end = crossingDistance (span, note.endPosition);
+
+    if (end >= 0.0 && end > startedAt)
+        noteOffLane (&midi, colour, juce::jmin (crossingSample (span, end), nextStart));
     else if (nextStart != noNextStart)
         noteOffLane (&midi, colour, nextStart);
 }
 
 void PlaybackEngine::scheduleColourSpan (juce::MidiBuffer& midi, int colour, double from, double to,
-                                         double loopLength, bool reversed, int sampleOffset) noexcept
+                                         double loopLength, bool reversed, double startSample) noexcept
 {
     const auto bar = barLength();
-    const Span span { from, to, loopLength, reversed, to > loopLength, sampleOffset };
+    const Span span { from, to, loopLength, reversed, colourMode (colour) != PlayMode::Pendulum, startSample };
     const auto count = gatherSpan (colour, span, bar);
     const auto grid = bar * gridFraction (laneSettings[colour].quantise);
+    auto startedAt = -1.0;
 
     // Stable insertion sort: forward by start, reversed by end, latest first.
     const auto comesBefore = [reversed] (const Plaxel& a, const Plaxel& b)
@@ -317,50 +298,53 @@ void PlaybackEngine::scheduleColourSpan (juce::MidiBuffer& midi, int colour, dou
             trigger = std::fmod (trigger, loopLength);
         }
 
-        if (span.contains (trigger))
+        const auto crossing = crossingDistance (span, trigger);
+
+        if (crossing < 0.0)
+            continue;
+
+        const auto offset = crossingSample (span, crossing);
+        endNoteInSpan (midi, colour, span, startedAt, offset);
+
+        LaneNoteResult result;
+        const auto note = triggerPlaxel (midi, plaxel, offset, result);
+
+        if (note < 0)
+            continue;
+
+        double end;
+
+        if (! reversed)
         {
-            const auto offset = offsetInSpan (span, trigger);
-            endNoteInSpan (midi, colour, span, offset);
+            end = ((double) plaxel.x + plaxel.width) * loopLength;
 
-            LaneNoteResult result;
-            const auto note = triggerPlaxel (midi, plaxel, offset, result);
+            if (trigger >= end)
+                end = trigger + width;
+        }
+        else
+        {
+            end = (double) plaxel.x * loopLength;
 
-            if (note >= 0)
+            if (trigger <= end)
             {
-                double end;
+                end = trigger - width;
 
-                if (! reversed)
-                {
-                    end = ((double) plaxel.x + plaxel.width) * loopLength;
-
-                    if (trigger >= end)
-                        end = trigger + width;
-                }
-                else
-                {
-                    end = (double) plaxel.x * loopLength;
-
-                    if (trigger <= end)
-                    {
-                        end = trigger - width;
-
-                        if (end < 0.0)
-                            end += loopLength;
-                    }
-                }
-
-                if (end > loopLength)
-                    end = std::fmod (end, loopLength);
-
-                sounding[colour] = { note, colour, end, result.source, result.voiceKey, result.kitKey,
-                                     result.midiChannel, result.midiNote, true };
+                if (end < 0.0)
+                    end += loopLength;
             }
         }
+
+        if (end > loopLength)
+            end = std::fmod (end, loopLength);
+
+        sounding[colour] = { note, colour, end, result.source, result.voiceKey, result.kitKey,
+                             result.midiChannel, result.midiNote, true };
+        startedAt = crossing;
     }
 
     // Also a span without candidates, or whose gather met a busy lock, ends the lane's note: a
     // plaxel moved away while it sounds must not leave its note hanging.
-    endNoteInSpan (midi, colour, span, noNextStart);
+    endNoteInSpan (midi, colour, span, startedAt, noNextStart);
 }
 
 //==============================================================================

@@ -26,6 +26,39 @@ struct TimedMessage
     juce::MidiMessage message;
 };
 
+/** One note as it went out: from its note-on to the matching note-off (-1 while it sounds). */
+struct PlayedNote
+{
+    long on, off;
+    int channel, note, velocity;
+};
+
+inline std::vector<PlayedNote> notesOf (const std::vector<TimedMessage>& messages)
+{
+    std::vector<PlayedNote> notes;
+
+    for (const auto& m : messages)
+    {
+        if (m.message.isNoteOn())
+        {
+            notes.push_back ({ m.sample, -1, m.message.getChannel(), m.message.getNoteNumber(), m.message.getVelocity() });
+        }
+        else if (m.message.isNoteOff())
+        {
+            for (auto& n : notes)
+            {
+                if (n.off < 0 && n.channel == m.message.getChannel() && n.note == m.message.getNoteNumber())
+                {
+                    n.off = m.sample;
+                    break;
+                }
+            }
+        }
+    }
+
+    return notes;
+}
+
 /** A document and an engine driven block by block as the processor drives them. */
 struct EngineHarness
 {
@@ -39,7 +72,7 @@ struct EngineHarness
     void runBlock (int numSamples = blockSize)
     {
         midi.clear();
-        engine.setTransport (playing, sampleRate, tempo, hostPosition);
+        engine.setTransport (playing, rate, tempo, hostPosition);
         engine.processBlock (numSamples, midi);
 
         for (const auto metadata : midi)
@@ -48,7 +81,7 @@ struct EngineHarness
         samplesRun += numSamples;
 
         if (playing)
-            hostPosition += (double) numSamples / samplesPerBeat;
+            hostPosition += numSamples * tempo / (60.0 * rate);
     }
 
     void runBlocks (int count)
@@ -68,6 +101,8 @@ struct EngineHarness
 
     Korvane::PlaybackDisplay display() const { return engine.readDisplay(); }
 
+    /** The sample rate of every block; the exact rate unless a test plays at another. */
+    double rate = sampleRate;
     Korvane::PatternModel model;
     Korvane::PlaybackEngine engine;
     juce::MidiBuffer midi;

@@ -15,45 +15,13 @@
 
 using Korvane::PlayMode;
 using playtest::EngineHarness;
+using playtest::notesOf;
 using playtest::samplesPerBeat;
 using playtest::TimedMessage;
 
 namespace
 {
 constexpr long bar = 4L * samplesPerBeat;
-
-/** One note as it went out: from its note-on to the matching note-off (-1 while it sounds). */
-struct PlayedNote
-{
-    long on, off;
-    int channel, note, velocity;
-};
-
-std::vector<PlayedNote> notesOf (const std::vector<TimedMessage>& messages)
-{
-    std::vector<PlayedNote> notes;
-
-    for (const auto& m : messages)
-    {
-        if (m.message.isNoteOn())
-        {
-            notes.push_back ({ m.sample, -1, m.message.getChannel(), m.message.getNoteNumber(), m.message.getVelocity() });
-        }
-        else if (m.message.isNoteOff())
-        {
-            for (auto& n : notes)
-            {
-                if (n.off < 0 && n.channel == m.message.getChannel() && n.note == m.message.getNoteNumber())
-                {
-                    n.off = m.sample;
-                    break;
-                }
-            }
-        }
-    }
-
-    return notes;
-}
 
 /** The top of a plaxel of the given height whose centre plays note in the default range 48..84
     (before any snapping). */
