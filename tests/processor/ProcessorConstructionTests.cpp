@@ -30,7 +30,7 @@ TEST (ProcessorConstruction, AnswersTheHostAsAnInstrumentWithMidiInAndOut)
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_EQ (processor.getProgramName (0), juce::String ("PLAXELS"));
     EXPECT_TRUE (processor.hasEditor());
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
