@@ -72,9 +72,9 @@ void runEngine (benchmark::State& state, const VoiceParams& voice, int noteBlock
     {
         const auto step = noteBlocks > 0 ? block % noteBlocks : block;
         if (step == 0)
-            keys ([&] (int channel, int key) { engine.noteOn (channel, (float) key, 0.8f); });
+            keys ([&] (int channel, int key) { engine.noteOn (channel, (float) key, 0.8f, 0); });
         else if (step == noteBlocks - 1)
-            keys ([&] (int channel, int key) { engine.noteOff (channel, key); });
+            keys ([&] (int channel, int key) { engine.noteOff (channel, key, 0); });
         ++block;
 
         output.clear();

@@ -28,15 +28,21 @@ public:
         resetRequested.store (true);
     }
 
-    /** Audio thread: adds the kits into output and into the synth's send bus. */
+    /** Audio thread: adds the kits into output and into the synth's send bus, each start and
+        release at its sample. */
     void renderBlock (juce::AudioBuffer<float>&, int, SynthEngine&) noexcept {}
 
     /** Audio thread: plays slice of kit 0..4 for lane under note id; velocity 0..1, pitch in
-        semitones. */
-    void triggerSlice (int, int, int, int, float, float) noexcept {}
+        semitones. The slice starts at sampleOffset of the next block rendered. */
+    void triggerSlice (int, int, int, int, float, float, int) noexcept {}
 
-    /** Audio thread: ends the gate of every voice of lane that plays note id. */
-    void releaseNote (int, int) noexcept {}
+    /** Audio thread: ends the gate of every voice of lane that plays note id, at sampleOffset of
+        the next block rendered. */
+    void releaseNote (int, int, int) noexcept {}
+
+    /** Audio thread: a block that is not rendered (Silent Mode after its fade): its starts and
+        releases take effect at once. */
+    void skipBlock() noexcept {}
 
     /** The slice count of the loop in kit 0..4 (0 without a loop); read by the audio thread. */
     int getSliceCount (int kit) const noexcept { return sliceCounts[juce::jlimit (0, numKits - 1, kit)].load(); }

@@ -38,15 +38,21 @@ public:
         bank.store (bankOwner.get(), std::memory_order_release);
     }
 
-    /** Audio thread: adds the voices of a lane (-1 for all) into buffer. */
+    /** Audio thread: adds the voices of a lane (-1 for all) into buffer, each start and release
+        at its sample. */
     void renderLane (juce::AudioBuffer<float>&, int, int, float, const LayerToneSettings&) noexcept {}
 
     /** Audio thread: starts a voice of lane 0..4 on key, detuned by the tuning (semitones);
-        velocity 0..1. */
-    void startNote (int, float, float, int) noexcept {}
+        velocity 0..1. The voice starts at sampleOffset of the next block rendered. */
+    void startNote (int, float, float, int, int) noexcept {}
 
-    /** Audio thread: releases every sounding voice of key on lane (-1 = every lane). */
-    void markNoteOff (int, int) noexcept {}
+    /** Audio thread: releases every sounding voice of key on lane (-1 = every lane), at
+        sampleOffset of the next block rendered. */
+    void markNoteOff (int, int, int) noexcept {}
+
+    /** Audio thread: a block that is not rendered (Silent Mode after its fade): its starts and
+        releases take effect at once. */
+    void skipBlock() noexcept {}
 
     /** Audio thread: every voice stops at once. */
     void deactivateAllVoices() noexcept

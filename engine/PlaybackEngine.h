@@ -295,7 +295,8 @@ private:
     void resyncColourNow (int colour) noexcept;
     void resyncToHostNow() noexcept;
     void flushNotesNow() noexcept;
-    void releaseLaneVoices (int colour, const SoundingNote& note) noexcept;
+    /** Releases the internal voices of a lane's note at sampleOffset of the block. */
+    void releaseLaneVoices (int colour, const SoundingNote& note, int sampleOffset) noexcept;
     void drainPendingNoteOffs (juce::MidiBuffer& midi) noexcept;
 
     void scheduleLaneSpans (juce::MidiBuffer& midi, int colour, double oldPosition, bool wasForward) noexcept;

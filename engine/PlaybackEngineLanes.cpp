@@ -466,20 +466,20 @@ int PlaybackEngine::triggerPlaxel (juce::MidiBuffer& midi, const Plaxel& plaxel,
             {
                 if (piano != nullptr)
                 {
-                    piano->startNote (main.nearestNote, main.pitch - (float) main.nearestNote, level, colour);
+                    piano->startNote (main.nearestNote, main.pitch - (float) main.nearestNote, level, colour, sampleOffset);
                     result.voiceKey = main.nearestNote;
                 }
             }
             else if (synth != nullptr)
             {
-                synth->noteOn (colour, main.pitch, level);
+                synth->noteOn (colour, main.pitch, level, sampleOffset);
                 result.voiceKey = main.nearestNote;
             }
         }
 
         if (playsKit && kits != nullptr)
         {
-            kits->triggerSlice (kitSlot, colour, kitKey, slice, level, kitPitch);
+            kits->triggerSlice (kitSlot, colour, kitKey, slice, level, kitPitch, sampleOffset);
             result.kitKey = kitKey;
         }
     }

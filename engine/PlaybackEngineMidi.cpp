@@ -141,7 +141,7 @@ void PlaybackEngine::noteOffLane (juce::MidiBuffer* midi, int colour, int sample
             queueNoteOff (note.midiChannel, note.midiNote);
     }
 
-    releaseLaneVoices (colour, note);
+    releaseLaneVoices (colour, note, sampleOffset);
 
     if (feedback != nullptr)
         feedback->markLaneReleased (colour);

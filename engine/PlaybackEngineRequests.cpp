@@ -95,23 +95,23 @@ void PlaybackEngine::toggleSolo (int colour) noexcept
 }
 
 //==============================================================================
-void PlaybackEngine::releaseLaneVoices (int colour, const SoundingNote& note) noexcept
+void PlaybackEngine::releaseLaneVoices (int colour, const SoundingNote& note, int sampleOffset) noexcept
 {
     if (note.voiceKey >= 0)
     {
         if (note.source == PatternModel::pianoSource)
         {
             if (piano != nullptr)
-                piano->markNoteOff (note.voiceKey, colour);
+                piano->markNoteOff (note.voiceKey, colour, sampleOffset);
         }
         else if (synth != nullptr)
         {
-            synth->noteOff (colour, note.voiceKey);
+            synth->noteOff (colour, note.voiceKey, sampleOffset);
         }
     }
 
     if (note.kitKey >= 0 && kits != nullptr)
-        kits->releaseNote (colour, note.kitKey);
+        kits->releaseNote (colour, note.kitKey, sampleOffset);
 }
 
 //==============================================================================

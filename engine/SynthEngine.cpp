@@ -14,6 +14,7 @@ void SynthEngine::prepare (double newSampleRate, int maxBlockSize)
     for (auto& voice : voices)
         voice.stop();
 
+    events.clear();
     delay.prepare (sampleRate);
     reverb.prepare (sampleRate, maxBlockSize);
 
@@ -21,7 +22,7 @@ void SynthEngine::prepare (double newSampleRate, int maxBlockSize)
     // only when the shape changes.
     const auto blockSize = std::max (maxBlockSize, 0);
     delayScratch.setSize (2, blockSize);
-    voiceScratch.setSize (1, blockSize);
+    voiceScratch.setSize (numChannels, blockSize);
     sendBus.setSize (2, blockSize);
     auxSend.setSize (1, blockSize);
 
@@ -35,6 +36,8 @@ void SynthEngine::reset() noexcept
 {
     for (auto& voice : voices)
         voice.stop();
+
+    events.clear();
 
     reverb.reset();
     delay.reset();
@@ -64,20 +67,48 @@ SynthVoice& SynthEngine::chooseVoice() noexcept
     return oldestReleased != nullptr ? *oldestReleased : *oldest;
 }
 
-void SynthEngine::noteOn (int channel, float pitch, float velocity) noexcept
+void SynthEngine::noteOn (int channel, float pitch, float velocity, int sampleOffset) noexcept
 {
     if (channel < 0 || channel >= numChannels || std::isnan (pitch))
         return;
 
-    auto& voice = chooseVoice();
-    voice.start (channel, juce::jlimit (-pitchLimit, pitchLimit, pitch), velocity, ++startCounter);
+    VoiceEvent event;
+    event.start = true;
+    event.channel = channel;
+    event.pitch = juce::jlimit (-pitchLimit, pitchLimit, pitch);
+    event.velocity = velocity;
+    queue (sampleOffset, event);
 }
 
-void SynthEngine::noteOff (int channel, int note) noexcept
+void SynthEngine::noteOff (int channel, int note, int sampleOffset) noexcept
 {
+    VoiceEvent event;
+    event.channel = channel;
+    event.note = note;
+    queue (sampleOffset, event);
+}
+
+void SynthEngine::queue (int sampleOffset, const VoiceEvent& event) noexcept
+{
+    events.add (sampleOffset, event, [this] (const VoiceEvent& e) { apply (e); });
+}
+
+void SynthEngine::apply (const VoiceEvent& event) noexcept
+{
+    if (event.start)
+    {
+        chooseVoice().start (event.channel, event.pitch, event.velocity, ++startCounter);
+        return;
+    }
+
     for (auto& voice : voices)
-        if (voice.active && voice.held && voice.channel == channel && voice.note == note)
+        if (voice.active && voice.held && voice.channel == event.channel && voice.note == event.note)
             voice.held = false;
+}
+
+void SynthEngine::skipBlock() noexcept
+{
+    events.applyAll ([this] (const VoiceEvent& e) { apply (e); });
 }
 
 void SynthEngine::publishChannelParams (int channel, const VoiceParams& params) noexcept
@@ -170,32 +201,45 @@ void SynthEngine::addToSendBus (const juce::AudioBuffer<float>& layer, int numSa
 
 bool SynthEngine::renderVoices (juce::AudioBuffer<float>& output, int n) noexcept
 {
+    bool channelSounds[numChannels] {};
+
+    events.renderBlock (n,
+                        [this] (const VoiceEvent& e) { apply (e); },
+                        [this, n, &channelSounds] (int start, int length)
+                        {
+                            for (auto& voice : voices)
+                            {
+                                if (! voice.active)
+                                    continue;
+
+                                const auto channel = voice.channel;
+
+                                if (! channelSounds[channel])
+                                {
+                                    voiceScratch.clear (channel, 0, n);
+                                    channelSounds[channel] = true;
+                                }
+
+                                voice.render (getChannelParamsInUse (channel), sampleRate,
+                                              voiceScratch.getWritePointer (channel) + start, length);
+                            }
+                        });
+
     const auto outputChannels = std::min (output.getNumChannels(), 2);
     bool sent = false;
 
-    // The voices of one channel share their record, so they are summed in the scratch first and
-    // reach the output and the send bus together.
     for (int channel = 0; channel < numChannels; ++channel)
     {
-        const auto plays = [channel] (const SynthVoice& v) { return v.active && v.channel == channel; };
-        if (std::none_of (std::begin (voices), std::end (voices), plays))
+        if (! channelSounds[channel])
             continue;
 
-        const auto& params = getChannelParamsInUse (channel);
-        voiceScratch.clear (0, 0, n);
-        auto* scratch = voiceScratch.getWritePointer (0);
-
-        for (auto& voice : voices)
-            if (plays (voice))
-                voice.render (params, sampleRate, scratch, n);
-
         for (int c = 0; c < outputChannels; ++c)
-            output.addFrom (c, 0, voiceScratch, 0, 0, n);
+            output.addFrom (c, 0, voiceScratch, channel, 0, n);
 
-        const auto send = clamp01 (params.send);
+        const auto send = clamp01 (getChannelParamsInUse (channel).send);
         if (send > 0.0f)
         {
-            sendBus.addFrom (0, 0, voiceScratch, 0, 0, n, send);
+            sendBus.addFrom (0, 0, voiceScratch, channel, 0, n, send);
             sent = true;
         }
     }
@@ -269,6 +313,8 @@ void SynthEngine::renderBlock (juce::AudioBuffer<float>& output, int numSamples)
             renderReverb (output, n, space);
     }
 
+    // Whatever the block could not render still happens, in order.
+    skipBlock();
     endBlock();
 }
 

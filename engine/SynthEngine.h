@@ -4,6 +4,7 @@
 #include "engine/PublishedRecord.h"
 #include "engine/ReverbSection.h"
 #include "engine/SynthVoice.h"
+#include "engine/VoiceEventQueue.h"
 #include "processor/DelaySettings.h"
 #include "processor/SpaceSettings.h"
 #include "processor/VoiceParams.h"
@@ -45,15 +46,22 @@ public:
 
     /** Starts a voice on channel 0..4 (others are ignored) at a fractional MIDI pitch with the
         tuning applied; velocity 0..1. When all voices sound, the oldest released voice, else
-        the oldest voice, is cut off and restarted. A pitch that is not a number is ignored. */
-    void noteOn (int channel, float pitch, float velocity) noexcept;
+        the oldest voice, is cut off and restarted. A pitch that is not a number is ignored.
+        The voice starts at sampleOffset of the next block rendered. */
+    void noteOn (int channel, float pitch, float velocity, int sampleOffset) noexcept;
 
-    /** Ends the gate of every held voice of the channel that plays the note. */
-    void noteOff (int channel, int note) noexcept;
+    /** Ends the gate of every held voice of the channel that plays the note, at sampleOffset
+        of the next block rendered. */
+    void noteOff (int channel, int note, int sampleOffset) noexcept;
 
     /** Adds the voices and the delay and reverb returns into the first numSamples samples of
-        output (which already holds the other layers). Renders at most the prepared block size. */
+        output (which already holds the other layers), each start and release at its sample.
+        Renders at most the prepared block size; later events take effect after it. */
     void renderBlock (juce::AudioBuffer<float>& output, int numSamples) noexcept;
+
+    /** A block that is not rendered (Silent Mode after its fade): its starts and releases take
+        effect at once. */
+    void skipBlock() noexcept;
 
     /** Sends a layer (its first two channels, averaged) into the effects send bus at sendGain
         (0..1). Call before renderBlock in the same block. A layer marked clear or a gain of 0
@@ -112,6 +120,24 @@ public:
 private:
     static int clampChannel (int channel) noexcept { return juce::jlimit (0, numChannels - 1, channel); }
 
+    /** A start or release of the block, applied at its sample. */
+    struct VoiceEvent
+    {
+        bool start = false;
+        int channel = 0;
+        /** The pitch of a start. */
+        float pitch = 0.0f;
+        /** The velocity of a start. */
+        float velocity = 0.0f;
+        /** The note a release ends. */
+        int note = 0;
+    };
+
+    /** Enough for every voice to start and end several times in one block. */
+    static constexpr int maxEventsPerBlock = 256;
+
+    void queue (int sampleOffset, const VoiceEvent& event) noexcept;
+    void apply (const VoiceEvent& event) noexcept;
     SynthVoice& chooseVoice() noexcept;
     bool renderVoices (juce::AudioBuffer<float>& output, int n) noexcept;
     void renderDelay (juce::AudioBuffer<float>& output, int n, const DelaySettings& settings) noexcept;
@@ -119,6 +145,7 @@ private:
     void endBlock() noexcept;
 
     SynthVoice voices[numVoices];
+    VoiceEventQueue<VoiceEvent, maxEventsPerBlock> events;
 
     PublishedRecord<VoiceParams> channelParams[numChannels];
     PublishedRecord<SpaceSettings> spaceParams;
@@ -138,6 +165,8 @@ private:
     ReverbSection reverb;
     ModulatedDelay delay;
 
+    /** voiceScratch holds one channel per synth channel: each channel's voices are summed
+        there and reach the output and the send bus together. */
     juce::AudioBuffer<float> delayScratch, voiceScratch, sendBus, auxSend;
     bool auxHasContent = false;
     double sampleRate = defaultSampleRate;

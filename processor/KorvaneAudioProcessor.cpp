@@ -405,7 +405,12 @@ void KorvaneAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int 
     const bool silent = silentMode.load();
 
     if (silent && silentFadedOut)
+    {
+        pianoVoices.skipBlock();
+        kitPlayer.skipBlock();
+        synth.skipBlock();
         return;
+    }
 
     renderPianoLayers (buffer, numSamples);
     kitPlayer.renderBlock (buffer, numSamples, synth);

@@ -24,7 +24,7 @@ std::vector<float> holdNote (const VoiceParams& before, const VoiceParams& after
 {
     synthtest::EngineRig rig;
     rig.engine->publishChannelParams (0, before);
-    rig.engine->noteOn (0, 57.0f, 0.9f);
+    rig.engine->noteOn (0, 57.0f, 0.9f, 0);
 
     for (int b = 0; b < blocks; ++b)
     {

@@ -383,6 +383,7 @@ TEST (PlaybackLanes, SilentModeStartsNoVoiceButKeepsMidiFeedbackAndEvents)
         h.engine.setSilentMode (silent);
         h.model.addPlaxel (0.0f, 0.3f, 0.5f, 0.2f, 2);
         h.runBlocks (2);
+        synth.skipBlock();
 
         int voices = 0;
         for (int v = 0; v < Korvane::SynthEngine::numVoices; ++v)

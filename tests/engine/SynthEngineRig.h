@@ -45,6 +45,9 @@ struct EngineRig
 
     int seconds (double s) const { return (int) (s * engine->getSampleRate()); }
 
+    /** The starts and releases given so far take effect, as at the start of a block. */
+    void applyEvents() { engine->skipBlock(); }
+
     std::unique_ptr<Korvane::SynthEngine> engine = std::make_unique<Korvane::SynthEngine>();
     juce::AudioBuffer<float> block;
 };

@@ -80,7 +80,7 @@ TEST (SynthEnginePartials, DefaultVoiceAtKey69PeaksAt440WithHarmonicsAbove)
 {
     EngineRig rig;
     rig.engine->publishChannelParams (0, dryVoice());
-    rig.engine->noteOn (0, 69.0f, 1.0f);
+    rig.engine->noteOn (0, 69.0f, 1.0f, 0);
 
     const auto out = rig.render (rig.seconds (0.5));
     const auto s = magnitudes (out, 0, fftOrder);
@@ -108,7 +108,7 @@ TEST (SynthEnginePartials, PartialsAtOrAboveTheCapAreNotRendered)
         SCOPED_TRACE (c.sampleRate);
         EngineRig rig (c.sampleRate);
         rig.engine->publishChannelParams (0, dryVoice());
-        rig.engine->noteOn (0, c.pitch, 1.0f);
+        rig.engine->noteOn (0, c.pitch, 1.0f, 0);
         const auto out = rig.render (1 << fftOrder);
 
         const auto& voice = rig.engine->getVoice (0);
@@ -140,7 +140,7 @@ TEST (SynthEnginePartials, PullStretchesTheSecondPartial)
 
         EngineRig rig;
         rig.engine->publishChannelParams (0, v);
-        rig.engine->noteOn (0, 69.0f, 1.0f);
+        rig.engine->noteOn (0, 69.0f, 1.0f, 0);
         const auto s = magnitudes (rig.render (1 << fftOrder), 0, fftOrder);
 
         const auto expected = 440.0 * std::pow (2.0, 1.0 + 0.3 * pull);
@@ -156,13 +156,13 @@ TEST (SynthEngineLife, HeldVoiceSustainsAndEndsTenPeriodsAfterNoteOff)
     v.sky.hold = 1.0f;
     v.sky.linger = 0.0f;
     rig.engine->publishChannelParams (0, v);
-    rig.engine->noteOn (0, 60.0f, 1.0f);
+    rig.engine->noteOn (0, 60.0f, 1.0f, 0);
 
     const auto held = rig.render (rig.seconds (2.0));
     ASSERT_TRUE (rig.engine->getVoice (0).active);
     EXPECT_GT (peak (held, held.size() - (size_t) blockSize, held.size()), 0.01f);
 
-    rig.engine->noteOff (0, 60);
+    rig.engine->noteOff (0, 60, 0);
     const auto after = rig.render (4 * blockSize);
 
     // The first tick after the release starts the release; nine halvings later the level is
@@ -192,7 +192,7 @@ TEST (SynthEngineLife, LifeClockFollowsItsClosedFormAndEndsOnTime)
         v.sky.hold = c.hold;
         v.sky.linger = c.linger;
         rig.engine->publishChannelParams (0, v);
-        rig.engine->noteOn (0, 60.0f, 1.0f);
+        rig.engine->noteOn (0, 60.0f, 1.0f, 0);
 
         const auto tick = (float) period / (float) rate;
         const auto& voice = rig.engine->getVoice (0);
@@ -202,7 +202,7 @@ TEST (SynthEngineLife, LifeClockFollowsItsClosedFormAndEndsOnTime)
         {
             const auto t = (float) ticks * tick;
             if (voice.held && t >= c.releaseAt)
-                rig.engine->noteOff (0, 60);
+                rig.engine->noteOff (0, 60, 0);
 
             bool ended = false;
             const auto expected = lifePosition (t, voice.held ? -1.0f : c.releaseAt, 1.0f, c.hold, c.linger, ended);
@@ -223,13 +223,13 @@ TEST (SynthEngineLife, SilentPartialsReleaseAtTheFirstTickAfterNoteOff)
     for (auto& level : v.sky.partialLevels)
         level = 0.009f;
     rig.engine->publishChannelParams (0, v);
-    rig.engine->noteOn (0, 60.0f, 1.0f);
+    rig.engine->noteOn (0, 60.0f, 1.0f, 0);
 
     const auto held = rig.render (rig.seconds (0.5));
     EXPECT_TRUE (rig.engine->getVoice (0).active);
     EXPECT_EQ (peak (held, 0, held.size()), 0.0f);
 
-    rig.engine->noteOff (0, 60);
+    rig.engine->noteOff (0, 60, 0);
     rig.render (period, period);
     EXPECT_TRUE (rig.engine->getVoice (0).releasing);
 }
@@ -242,7 +242,8 @@ TEST (SynthEngineVoices, NoteStartTable)
                            Case { 60.5f, 61, 269.29f }, Case { -60.5f, -61, 20.0f }, Case { 1.0e9f, 1000, 18000.0f } })
     {
         EngineRig rig;
-        rig.engine->noteOn (2, c.pitch, 2.0f);
+        rig.engine->noteOn (2, c.pitch, 2.0f, 0);
+        rig.applyEvents();
         const auto& voice = rig.engine->getVoice (0);
         EXPECT_EQ (voice.note, c.note) << c.pitch;
         EXPECT_NEAR (voice.frequency, c.frequency, 0.01f) << c.pitch;
@@ -252,10 +253,11 @@ TEST (SynthEngineVoices, NoteStartTable)
     }
 
     EngineRig rig;
-    rig.engine->noteOn (-1, 60.0f, 1.0f);
-    rig.engine->noteOn (5, 60.0f, 1.0f);
-    rig.engine->noteOn (0, std::numeric_limits<float>::quiet_NaN(), 1.0f);
-    rig.engine->noteOn (0, 60.0f, std::numeric_limits<float>::quiet_NaN());
+    rig.engine->noteOn (-1, 60.0f, 1.0f, 0);
+    rig.engine->noteOn (5, 60.0f, 1.0f, 0);
+    rig.engine->noteOn (0, std::numeric_limits<float>::quiet_NaN(), 1.0f, 0);
+    rig.engine->noteOn (0, 60.0f, std::numeric_limits<float>::quiet_NaN(), 0);
+    rig.applyEvents();
     EXPECT_EQ (rig.engine->getVoice (0).velocity, 0.0f);
     EXPECT_FALSE (rig.engine->getVoice (1).active);
 }
@@ -264,34 +266,39 @@ TEST (SynthEngineVoices, TwentyFifthNoteStealsTheOldestReleasedElseTheOldestVoic
 {
     EngineRig rig;
     for (int i = 0; i < SynthEngine::numVoices; ++i)
-        rig.engine->noteOn (0, (float) (40 + i), 0.8f);
+        rig.engine->noteOn (0, (float) (40 + i), 0.8f, 0);
 
-    rig.engine->noteOn (1, 90.0f, 0.8f);
+    rig.engine->noteOn (1, 90.0f, 0.8f, 0);
+    rig.applyEvents();
     EXPECT_EQ (rig.engine->getVoice (0).note, 90);
     EXPECT_EQ (rig.engine->getVoice (0).channel, 1);
 
-    rig.engine->noteOff (0, 55);
-    rig.engine->noteOff (0, 50);
-    rig.engine->noteOn (1, 91.0f, 0.8f);
+    rig.engine->noteOff (0, 55, 0);
+    rig.engine->noteOff (0, 50, 0);
+    rig.engine->noteOn (1, 91.0f, 0.8f, 0);
+    rig.applyEvents();
     EXPECT_EQ (rig.engine->getVoice (10).note, 91) << "voice 10 (note 50) was released first in start order";
     EXPECT_EQ (rig.engine->getVoice (15).note, 55);
 
-    rig.engine->noteOn (1, 92.0f, 0.8f);
+    rig.engine->noteOn (1, 92.0f, 0.8f, 0);
+    rig.applyEvents();
     EXPECT_EQ (rig.engine->getVoice (15).note, 92);
 
-    rig.engine->noteOn (1, 93.0f, 0.8f);
+    rig.engine->noteOn (1, 93.0f, 0.8f, 0);
+    rig.applyEvents();
     EXPECT_EQ (rig.engine->getVoice (1).note, 93) << "with every voice held the oldest goes";
 }
 
 TEST (SynthEngineVoices, NoteOffEndsTheGateOfEveryMatchingVoiceOnly)
 {
     EngineRig rig;
-    rig.engine->noteOn (0, 60.0f, 1.0f);
-    rig.engine->noteOn (0, 60.2f, 1.0f);
-    rig.engine->noteOn (1, 60.0f, 1.0f);
-    rig.engine->noteOn (0, 61.0f, 1.0f);
+    rig.engine->noteOn (0, 60.0f, 1.0f, 0);
+    rig.engine->noteOn (0, 60.2f, 1.0f, 0);
+    rig.engine->noteOn (1, 60.0f, 1.0f, 0);
+    rig.engine->noteOn (0, 61.0f, 1.0f, 0);
 
-    rig.engine->noteOff (0, 60);
+    rig.engine->noteOff (0, 60, 0);
+    rig.applyEvents();
     EXPECT_FALSE (rig.engine->getVoice (0).held);
     EXPECT_FALSE (rig.engine->getVoice (1).held);
     EXPECT_TRUE (rig.engine->getVoice (2).held);
@@ -309,13 +316,16 @@ TEST (SynthEngineEffects, SendZeroWithDelayOffLeavesExactSilenceDefaultSendLeave
         v.send = send;
         rig.engine->publishChannelParams (0, v);
 
-        rig.engine->noteOn (0, 60.0f, 1.0f);
-        rig.engine->noteOff (0, 60);
+        rig.engine->noteOn (0, 60.0f, 1.0f, 0);
+        rig.engine->noteOff (0, 60, 0);
 
         std::vector<float> out;
-        while (rig.engine->getVoice (0).active)
+        do
+        {
             for (auto x : rig.render (blockSize))
                 out.push_back (x);
+        }
+        while (rig.engine->getVoice (0).active);
 
         ASSERT_GT (peak (out, 0, out.size()), 0.01f);
         const auto after = rig.render (rig.seconds (1.0));
@@ -430,7 +440,7 @@ TEST (SynthEngineRecords, PublishedRecordIsCopiedOncePerBlockAndOverridesWin)
     muted.level = 0.0f;
 
     rig.engine->publishChannelParams (0, loud);
-    rig.engine->noteOn (0, 60.0f, 1.0f);
+    rig.engine->noteOn (0, 60.0f, 1.0f, 0);
     EXPECT_EQ (rig.engine->getChannelParams (0).level, loud.level);
 
     // A publish after this block's first use waits for the next block.
@@ -551,9 +561,9 @@ TEST (SynthEngineRecords, NonFiniteRecordValuesNeverReachTheOutput)
     echo.age = nan;
     rig.engine->publishDelayParams (echo);
 
-    rig.engine->noteOn (0, inf, 1.0f);
-    rig.engine->noteOn (0, 60.0f, 1.0f);
-    rig.engine->noteOff (0, 60);
+    rig.engine->noteOn (0, inf, 1.0f, 0);
+    rig.engine->noteOn (0, 60.0f, 1.0f, 0);
+    rig.engine->noteOff (0, 60, 0);
     const auto out = rig.render (rig.seconds (1.0));
 
     for (auto x : out)
@@ -571,10 +581,10 @@ TEST (SynthEngineBlocks, OutputDoesNotDependOnTheBlockSize)
         echo.mix = 0.4f;
         rig.engine->publishDelayParams (echo);
         rig.engine->publishChannelParams (0, VoiceParams {});
-        rig.engine->noteOn (0, 57.0f, 0.7f);
-        rig.engine->noteOn (0, 64.3f, 0.9f);
+        rig.engine->noteOn (0, 57.0f, 0.7f, 0);
+        rig.engine->noteOn (0, 64.3f, 0.9f, 0);
         auto out = rig.render (4096, size);
-        rig.engine->noteOff (0, 57);
+        rig.engine->noteOff (0, 57, 0);
         for (auto x : rig.render (8192, size))
             out.push_back (x);
         return out;
@@ -603,7 +613,7 @@ TEST (SynthEnginePartials, SteadyPartialFollowsAnAnalyticSine)
             level = 0.0f;
         v.sky.partialLevels[0] = 1.0f;
         rig.engine->publishChannelParams (0, v);
-        rig.engine->noteOn (0, pitch, 1.0f);
+        rig.engine->noteOn (0, pitch, 1.0f, 0);
 
         const auto out = rig.render (rig.seconds (2.0), 480);
         const auto amplitude = (double) rig.engine->getVoice (0).amplitude[0];
@@ -621,7 +631,7 @@ TEST (SynthEngineBlocks, LongBlocksRenderOnlyThePreparedLengthAndMonoGetsChannel
 {
     EngineRig rig (rate, 256, 2);
     rig.engine->publishChannelParams (0, dryVoice());
-    rig.engine->noteOn (0, 69.0f, 1.0f);
+    rig.engine->noteOn (0, 69.0f, 1.0f, 0);
 
     juce::AudioBuffer<float> longBlock (2, 512);
     longBlock.clear();
@@ -651,7 +661,7 @@ TEST (SynthEngineBlocks, ResetFreesEveryVoiceAndSilencesTheEffects)
     rig.engine->publishDelayParams (echo);
     rig.engine->publishChannelParams (0, VoiceParams {});
     for (int i = 0; i < 30; ++i)
-        rig.engine->noteOn (0, 40.0f + (float) i, 1.0f);
+        rig.engine->noteOn (0, 40.0f + (float) i, 1.0f, 0);
     rig.render (rig.seconds (0.5));
 
     rig.engine->reset();
@@ -689,9 +699,9 @@ TEST (SynthEngineRealtime, NoAllocationAfterPrepare)
     plaxels::test::AllocationScope allocations;
     for (int b = 0; b < 200; ++b)
     {
-        rig.engine->noteOn (b % 5, 40.0f + (float) (b % 30), 0.8f);
+        rig.engine->noteOn (b % 5, 40.0f + (float) (b % 30), 0.8f, 0);
         if (b % 3 == 0)
-            rig.engine->noteOff ((b + 2) % 5, 40 + (b + 7) % 30);
+            rig.engine->noteOff ((b + 2) % 5, 40 + (b + 7) % 30, 0);
 
         rig.engine->setChannelOverride (b % 5, rig.engine->getChannelParams (b % 5), b % 2 == 0);
         rig.engine->setSpaceOverride (room, b % 4 == 0);

@@ -96,7 +96,7 @@ TEST (ProcessorBlock, ProcessingAllocatesNothing)
 
         // Sounding voices and effect tails too, not only an idle synth.
         for (int channel = 0; channel < 5; ++channel)
-            processor->getSynth().noteOn (channel, 48.0f + 7.0f * static_cast<float> (channel), 0.8f);
+            processor->getSynth().noteOn (channel, 48.0f + 7.0f * static_cast<float> (channel), 0.8f, 0);
 
         TestBlock block (4096);
         const int sizes[] = { 512, 1, 17, 511, 513, 1024, 1500, 2048 };

@@ -3,6 +3,8 @@
 #include "ProcessorTestSupport.h"
 #include "support/AllocationCounter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using plaxels::test::FakePlayHead;
@@ -113,4 +115,53 @@ TEST (ProcessorPlayback, BlocksAllocateNothingWithFourFullLanesInProbabilityMode
 
     EXPECT_EQ (allocations.count(), 0);
     EXPECT_GT (notes, 1000);
+}
+
+namespace
+{
+/** The left channel of a prepared processor playing a document from beat 0 at 48 kHz and
+    120 BPM, for numSamples samples in host blocks of blockSize; the host's position is counted
+    from its sample count, as a host does. */
+std::vector<float> renderPlaying (int hostBlockSize, int numSamples, void (*makeDocument) (Korvane::PatternModel&))
+{
+    constexpr double sampleRate = 48000.0;
+    KorvaneAudioProcessor processor;
+    FakePlayHead host;
+    processor.setPlayHead (&host);
+    prepare (processor, sampleRate, hostBlockSize);
+    makeDocument (processor.getModel());
+    processor.pushSynthParameters();
+
+    std::vector<float> left;
+    TestBlock block { hostBlockSize };
+
+    for (int done = 0; done < numSamples; done += hostBlockSize)
+    {
+        host.set (true, 120.0, done * 120.0 / (60.0 * sampleRate));
+        processor.processBlock (block.audio, block.midi);
+
+        for (int i = 0; i < hostBlockSize; ++i)
+            left.push_back (block.audio.getSample (0, i));
+    }
+
+    processor.setPlayHead (nullptr);
+    left.resize ((size_t) numSamples);
+    return left;
+}
+
+constexpr int blockSizes[] = { 32, 256, 480, 1024, 4096 };
+}
+
+TEST (ProcessorPlayback, TheSynthStartsAtTheNotesSampleWhateverTheBlockSize)
+{
+    // A plaxel at beat 2 of the one-bar loop: 1.0 s in, sample 48000.
+    const auto oneNote = [] (Korvane::PatternModel& model) { model.addPlaxel (0.5f, 0.4f, 0.1f, 0.3f, 0); };
+
+    for (const auto size : blockSizes)
+    {
+        const auto left = renderPlaying (size, 52000, oneNote);
+        const auto firstAudible = std::find_if (left.begin(), left.end(), [] (float x) { return std::abs (x) > 1.0e-6f; });
+        ASSERT_NE (firstAudible, left.end()) << size;
+        EXPECT_NEAR ((double) (firstAudible - left.begin()), 48000.0, 2.0) << "block size " << size;
+    }
 }

@@ -145,7 +145,7 @@ TEST (ProcessorRealtime, BlocksAllocateNothingWithVoicesSoundingAndEveryGestureL
 
     for (int channel = 0; channel < 5; ++channel)
         for (int note = 0; note < 4; ++note)
-            processor.getSynth().noteOn (channel, 40.0f + 5.0f * (float) (channel + note), 0.8f);
+            processor.getSynth().noteOn (channel, 40.0f + 5.0f * (float) (channel + note), 0.8f, 0);
 
     // Room beyond the largest size: shrinking and growing within it never reallocates.
     TestBlock block (4096);
@@ -179,8 +179,8 @@ TEST (ProcessorRealtime, TheReverbStopsTwelveSecondsAfterTheLastSendThoughThePia
     ASSERT_GT (processor.getModel().getSharedPianoSend(), 0.0f);
     ASSERT_GT (processor.getModel().getSpace().mix, 0.0f);
 
-    synth.noteOn (0, 60.0f, 1.0f);
-    synth.noteOff (0, 60);
+    synth.noteOn (0, 60.0f, 1.0f, 0);
+    synth.noteOff (0, 60, 0);
 
     TestBlock block (blockSize);
     int blocksAfterLastSend = -1;

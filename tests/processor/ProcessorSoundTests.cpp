@@ -20,7 +20,7 @@ struct SilentPair
         for (auto* p : { &silent, &reference })
         {
             prepare (*p, rate, blockSize);
-            p->getSynth().noteOn (0, 69.0f, 1.0f);
+            p->getSynth().noteOn (0, 69.0f, 1.0f, 0);
         }
 
         silent.setSilentMode (true);
@@ -116,7 +116,7 @@ TEST (ProcessorSound, SilentModeFadesOutOver25MillisecondsThenStopsRendering)
     EXPECT_FALSE (anyVoiceActive (pair.silent.getSynth()));
 
     // From now on nothing is rendered, even a voice started directly.
-    pair.silent.getSynth().noteOn (0, 60.0f, 1.0f);
+    pair.silent.getSynth().noteOn (0, 60.0f, 1.0f, 0);
 
     for (int block = 0; block < 4; ++block)
     {
@@ -144,8 +144,8 @@ TEST (ProcessorSound, TurningSilentModeOffFadesBackInFromSilence)
     }
 
     processor.setSilentMode (false);
-    processor.getSynth().noteOn (0, 69.0f, 1.0f);
-    reference.getSynth().noteOn (0, 69.0f, 1.0f);
+    processor.getSynth().noteOn (0, 69.0f, 1.0f, 0);
+    reference.getSynth().noteOn (0, 69.0f, 1.0f, 0);
 
     const float step = 512.0f / 1200.0f;
     const float starts[] = { 0.0f, step, 2.0f * step, 1.0f };
