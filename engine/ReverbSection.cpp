@@ -10,7 +10,6 @@ namespace Korvane
 void ReverbSection::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = newSampleRate;
-    reverb.setSampleRate (newSampleRate);
 
     const auto preDelayLength = 1 + (int) (0.001 * (double) maxPreDelayMs * newSampleRate);
     preDelayLeft.assign ((size_t) preDelayLength, 0.0f);
@@ -20,7 +19,11 @@ void ReverbSection::prepare (double newSampleRate, int maxBlockSize)
 
     dryBuffer.setSize (2, std::max (maxBlockSize, 0));
 
+    // Setting the rate after the parameters puts them in force at once rather than gliding to
+    // them over the first samples processed, which would make the first tail depend on when
+    // the reverb started running.
     updateParameters();
+    reverb.setSampleRate (newSampleRate);
     wetMix = 1.0f;
 }
 

@@ -165,3 +165,37 @@ TEST (ProcessorPlayback, TheSynthStartsAtTheNotesSampleWhateverTheBlockSize)
         EXPECT_NEAR ((double) (firstAudible - left.begin()), 48000.0, 2.0) << "block size " << size;
     }
 }
+
+TEST (ProcessorPlayback, APhraseSoundsTheSameAtEveryBlockSize)
+{
+    // Overlapping notes in three lanes, own voices on the lanes, so that starts, releases, one
+    // lane's next note ending the one before and the reverb all come into it; the reverb without
+    // pre-delay, so that it hears the first note at once.
+    const auto phrase = [] (Korvane::PatternModel& model)
+    {
+        auto room = model.getSpace();
+        room.preDelay = 0.0f;
+        model.setSpace (room);
+        model.setVoiceLink (false);
+        model.addPlaxel (0.0625f, 0.2f, 0.25f, 0.4f, 0);
+        model.addPlaxel (0.3125f, 0.5f, 0.2f, 0.2f, 0);
+        model.addPlaxel (0.1875f, 0.35f, 0.5f, 0.3f, 1);
+        model.addPlaxel (0.625f, 0.7f, 0.125f, 0.5f, 2);
+        model.addPlaxel (0.8f, 0.1f, 0.2f, 0.6f, 2);
+    };
+
+    constexpr int length = 3 * 48000;
+    const auto reference = renderPlaying (blockSizes[0], length, phrase);
+    ASSERT_GT (*std::max_element (reference.begin(), reference.end()), 0.01f);
+
+    for (const auto size : blockSizes)
+    {
+        const auto left = renderPlaying (size, length, phrase);
+        float largest = 0.0f;
+
+        for (size_t i = 0; i < left.size(); ++i)
+            largest = juce::jmax (largest, std::abs (left[i] - reference[i]));
+
+        EXPECT_LT (largest, juce::Decibels::decibelsToGain (-100.0f, -200.0f)) << "block size " << size;
+    }
+}
