@@ -158,9 +158,6 @@ void SynthVoice::updateRotations (const SkyParameters& sky, double sampleRate) n
         }
 
         rotations.twiceRegisterCos[k] = (float) (2.0 * c);
-
-        rotations.stepCos[k] = (float) c1;
-        rotations.stepSin[k] = (float) s1;
         rotations.periodCos[k] = (float) std::cos (period * w);
         rotations.periodSin[k] = (float) std::sin (period * w);
     }
@@ -218,26 +215,29 @@ void SynthVoice::render (const VoiceParams& params, double sampleRate, float* ou
 
     for (int done = 0; done < numSamples;)
     {
-        if (countdown <= 0 && ! controlTick (sky, constants))
-            return;
-
-        const auto count = std::min (numSamples - done, countdown);
-        if (count == period)
-            renderPeriod (out + done);
-        else
-            renderSamples (out + done, count);
-
-        countdown -= count;
-        done += count;
-
-        if (countdown == 0)
+        if (countdown <= 0)
         {
+            if (! controlTick (sky, constants))
+                return;
+
+            // Each period is rendered whole at its tick, so where blocks cut it changes nothing.
+            renderPeriod (periodOut);
+
             for (int i = 0; i < numPartials; ++i)
             {
                 slope[i] = 0.0f;
                 amplitude[i] = target[i];
             }
         }
+
+        const auto count = std::min (numSamples - done, countdown);
+        const auto* rendered = periodOut + (period - countdown);
+
+        for (int i = 0; i < count; ++i)
+            out[done + i] += rendered[i];
+
+        countdown -= count;
+        done += count;
     }
 }
 
@@ -385,7 +385,7 @@ __attribute__ ((target ("avx2,fma"))) void SynthVoice::renderPeriodWide (float* 
 
     for (int r = 0; r < registers; ++r)
         for (int lane = 0; lane < wideLaneCount; ++lane)
-            out[r * wideLaneCount + lane] += sum[r][lane];
+            out[r * wideLaneCount + lane] = sum[r][lane];
 }
 #endif
 
@@ -439,36 +439,7 @@ void SynthVoice::renderPeriod (float* out) noexcept
         rotateByPeriod (k, s, c);
     }
 
-    alignas (32) float rendered[period];
     for (int r = 0; r < registersPerPeriod; ++r)
-        sum[r].copyToRawArray (rendered + r * laneCount);
-
-    for (int i = 0; i < period; ++i)
-        out[i] += rendered[i];
-}
-
-void SynthVoice::renderSamples (float* out, int count) noexcept
-{
-    for (int k = 0; k < numPartials; ++k)
-    {
-        if (isSilent (k))
-            continue;
-
-        auto s = sine[k], c = cosine[k], a = amplitude[k];
-        const auto wc = rotations.stepCos[k], ws = rotations.stepSin[k], d = slope[k];
-
-        for (int i = 0; i < count; ++i)
-        {
-            const auto next = ws * c + wc * s;
-            c = wc * c - ws * s;
-            s = next;
-            out[i] += s * a;
-            a += d;
-        }
-
-        sine[k] = s;
-        cosine[k] = c;
-        amplitude[k] = a;
-    }
+        sum[r].copyToRawArray (out + r * laneCount);
 }
 }

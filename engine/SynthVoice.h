@@ -60,7 +60,7 @@ private:
     /** What each partial's oscillator needs, kept from block to block and recomputed only when
         the rate or the partial spacing changes: the phases of one SIMD register of samples
         and of the register before it, the recurrence factor between registers, and the
-        rotations by one sample and by a whole control period. */
+        rotation by a whole control period. */
     struct Rotations
     {
         double sampleRate = 0.0;
@@ -72,7 +72,6 @@ private:
         alignas (32) float backCos[numPartials][maxLanes] {};
         alignas (32) float backSin[numPartials][maxLanes] {};
         float twiceRegisterCos[numPartials] {};
-        float stepCos[numPartials] {}, stepSin[numPartials] {};
         float periodCos[numPartials] {}, periodSin[numPartials] {};
     };
 
@@ -88,10 +87,10 @@ private:
     void updateDecays (const SkyParameters& sky, double sampleRate) noexcept;
     bool controlTick (const SkyParameters& sky, const BlockConstants& constants) noexcept;
     void advanceLife (const BlockConstants& constants, float targetSum) noexcept;
+    /** Writes the next whole control period into out (32-byte aligned). */
     void renderPeriod (float* out) noexcept;
     /** renderPeriod on eight lanes, for x86 builds without AVX2 running where it is available. */
     void renderPeriodWide (float* out) noexcept;
-    void renderSamples (float* out, int count) noexcept;
 
     /** A partial that neither sounds nor moves keeps its phase and costs nothing. */
     bool isSilent (int partial) const noexcept { return amplitude[partial] == 0.0f && slope[partial] == 0.0f; }
@@ -117,5 +116,7 @@ private:
     FilterResponse response;
     alignas (32) float base[numPartials] {};
     alignas (32) float target[numPartials] {};
+    /** The control period being played, rendered at its tick. */
+    alignas (32) float periodOut[controlPeriodSamples] {};
 };
 }

@@ -590,16 +590,10 @@ TEST (SynthEngineBlocks, OutputDoesNotDependOnTheBlockSize)
         return out;
     };
 
-    // Whole control periods and periods cut by a block boundary take different routes through
-    // the oscillators, which agree to rounding.
+    // A control period is rendered whole at its tick, wherever the blocks cut it.
     const auto whole = play (blockSize);
     for (const auto size : { 100, 37 })
-    {
-        const auto split = play (size);
-        ASSERT_EQ (split.size(), whole.size());
-        for (size_t i = 0; i < whole.size(); ++i)
-            ASSERT_NEAR (split[i], whole[i], 1.0e-5f) << size << " " << i;
-    }
+        EXPECT_EQ (play (size), whole) << size;
 }
 
 TEST (SynthEnginePartials, SteadyPartialFollowsAnAnalyticSine)
