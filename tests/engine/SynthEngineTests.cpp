@@ -305,6 +305,65 @@ TEST (SynthEngineVoices, NoteOffEndsTheGateOfEveryMatchingVoiceOnly)
     EXPECT_TRUE (rig.engine->getVoice (3).held);
 }
 
+TEST (SynthEngineVoices, StartsReleasesAndStealsHappenAtTheirSampleInTheBlock)
+{
+    // Every voice busy, then in one block a steal at sample 100, a release at 300 and a new
+    // note at 300: the same sound as blocks that begin at those samples with the events at
+    // their start. Before its sample a started voice adds nothing.
+    const auto play = [] (bool inOneBlock)
+    {
+        EngineRig rig;
+        rig.engine->publishChannelParams (0, dryVoice());
+
+        for (int i = 0; i < SynthEngine::numVoices; ++i)
+            rig.engine->noteOn (0, (float) (40 + i), 0.5f, 0);
+
+        auto out = rig.render (blockSize);
+        const auto events = [&] (int steal, int release)
+        {
+            rig.engine->noteOn (0, 80.0f, 1.0f, steal);
+            rig.engine->noteOff (0, 45, release);
+            rig.engine->noteOn (0, 45.0f, 0.7f, release);
+        };
+
+        if (inOneBlock)
+        {
+            events (100, 300);
+            for (auto x : rig.render (blockSize))
+                out.push_back (x);
+        }
+        else
+        {
+            for (auto x : rig.render (100))
+                out.push_back (x);
+
+            rig.engine->noteOn (0, 80.0f, 1.0f, 0);
+            for (auto x : rig.render (200))
+                out.push_back (x);
+
+            rig.engine->noteOff (0, 45, 0);
+            rig.engine->noteOn (0, 45.0f, 0.7f, 0);
+            for (auto x : rig.render (blockSize - 300))
+                out.push_back (x);
+        }
+
+        for (auto x : rig.render (4 * blockSize))
+            out.push_back (x);
+
+        return out;
+    };
+
+    const auto split = play (false);
+    EXPECT_EQ (play (true), split);
+    EXPECT_GT (peak (split, blockSize + 100, split.size()), 0.0f);
+
+    EngineRig fresh;
+    fresh.engine->noteOn (0, 60.0f, 1.0f, 200);
+    const auto late = fresh.render (blockSize);
+    EXPECT_EQ (peak (late, 0, 200), 0.0f);
+    EXPECT_GT (std::abs (late[200]) + std::abs (late[201]), 0.0f);
+}
+
 TEST (SynthEngineEffects, SendZeroWithDelayOffLeavesExactSilenceDefaultSendLeavesATail)
 {
     for (const auto send : { 0.0f, 0.25f })
