@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace core
 {
@@ -38,6 +39,8 @@ void SongEngine::addPresetStep (const juce::String& name)
     if (name.isEmpty())
         return;
 
+    const juce::ScopedLock held (stepsLock);
+
     if (! steps.empty() && steps.back().preset == name)
         steps.back().bars = juce::jmin (steps.back().bars + 1, SongStep::maxBars);
     else if ((int) steps.size() < maxSteps)
@@ -48,25 +51,34 @@ void SongEngine::addPresetStep (const juce::String& name)
 
 void SongEngine::clear()
 {
+    std::vector<SongStep> none;
+    const juce::ScopedLock held (stepsLock);
     stop();
-    steps.clear();
+    steps.swap (none);
     publishStepBars();
 }
 
 void SongEngine::stop()
 {
-    if (! playing)
+    if (! playing.exchange (false))
         return;
 
-    playing = false;
     awaitingFirstBar.store (false);
     command.store (commandStop);
 }
 
 void SongEngine::start()
 {
-    if (steps.empty())
-        return;
+    juce::String firstPreset;
+
+    {
+        const juce::ScopedLock held (stepsLock);
+
+        if (steps.empty())
+            return;
+
+        firstPreset = steps.front().preset;
+    }
 
     playing = true;
     awaitingFirstBar.store (true);
@@ -85,7 +97,7 @@ void SongEngine::start()
 
     // The first preset loads before the transport starts, so its first beat already plays it.
     if (landingCallback)
-        landingCallback (steps.front().preset, std::numeric_limits<double>::quiet_NaN());
+        landingCallback (firstPreset, std::numeric_limits<double>::quiet_NaN());
 
     command.store (commandStartStopped);
 
@@ -95,6 +107,7 @@ void SongEngine::start()
 
 void SongEngine::publishStepBars()
 {
+    const juce::ScopedLock held (stepsLock);
     const auto count = juce::jmin ((int) steps.size(), maxSteps);
 
     for (int i = 0; i < count; ++i)
@@ -108,6 +121,7 @@ void SongEngine::publishStepBars()
 std::unique_ptr<juce::XmlElement> SongEngine::toXml() const
 {
     auto song = std::make_unique<juce::XmlElement> ("Song");
+    const juce::ScopedLock held (stepsLock);
 
     for (const auto& step : steps)
     {
@@ -121,9 +135,8 @@ std::unique_ptr<juce::XmlElement> SongEngine::toXml() const
 
 void SongEngine::fromXml (const juce::XmlElement& element)
 {
-    stop();
-    steps.clear();
-
+    // Read outside the lock; the steps are swapped in under it.
+    std::vector<SongStep> read;
     const auto barsPerStep = boundedInteger (element.getStringAttribute ("barsPerStep", "1"), 1, maxBarsPerStep);
 
     for (const auto* child : element.getChildWithTagNameIterator ("Step"))
@@ -136,16 +149,19 @@ void SongEngine::fromXml (const juce::XmlElement& element)
                               ? parseLeadingInteger (child->getStringAttribute ("bars"))
                               : boundedInteger (child->getStringAttribute ("repeats", "1"), 0, SongStep::maxBars) * barsPerStep;
 
-        if (name.isNotEmpty() && (int) steps.size() < maxSteps)
-            steps.push_back ({ name, juce::jlimit (SongStep::minBars, SongStep::maxBars, bars) });
+        if (name.isNotEmpty() && (int) read.size() < maxSteps)
+            read.push_back ({ name, juce::jlimit (SongStep::minBars, SongStep::maxBars, bars) });
     }
 
+    const juce::ScopedLock held (stepsLock);
+    stop();
+    steps.swap (read);
     publishStepBars();
 }
 
 void SongEngine::startFromDescription (const juce::String& description)
 {
-    if (description.isEmpty() || ! steps.empty())
+    if (description.isEmpty() || stepCount.load (std::memory_order_relaxed) > 0)
         return;
 
     for (const auto& item : juce::StringArray::fromTokens (description, ",", {}))
@@ -168,11 +184,21 @@ void SongEngine::startFromDescription (const juce::String& description)
 //==============================================================================
 void SongEngine::handleAsyncUpdate()
 {
-    const auto numSteps = (int) steps.size();
-    const auto prepared = prepareIndex.exchange (-1);
+    // The callbacks load presets, which may stop the song: they run outside the lock.
+    const auto stepAt = [this] (int index) -> std::optional<SongStep>
+    {
+        const juce::ScopedLock held (stepsLock);
 
-    if (prepared >= 0 && prepared < numSteps && playing && prepareCallback)
-        prepareCallback (steps[(size_t) prepared]);
+        if (playing && index >= 0 && index < (int) steps.size())
+            return steps[(size_t) index];
+
+        return std::nullopt;
+    };
+
+    const auto prepared = stepAt (prepareIndex.exchange (-1));
+
+    if (prepared.has_value() && prepareCallback)
+        prepareCallback (*prepared);
 
     const auto landed = landingIndex.exchange (-1);
 
@@ -181,10 +207,10 @@ void SongEngine::handleAsyncUpdate()
 
     const auto beat = landingBeat.load();
     // A landing whose step is gone passes an empty name: the lanes restart, nothing loads.
-    const auto name = playing && landed < numSteps ? steps[(size_t) landed].preset : juce::String();
+    const auto step = stepAt (landed);
 
     if (landingCallback)
-        landingCallback (name, beat);
+        landingCallback (step.has_value() ? step->preset : juce::String(), beat);
 }
 
 //==============================================================================

@@ -15,7 +15,9 @@ namespace core
 {
 /** Song mode: a chain of presets, each held for a number of bars.
 
-    The steps belong to the message thread. The audio thread counts bars in process and sees the
+    The steps are edited on the message thread; a host may also replace or read them from a
+    thread of its own (through the plug-in state), so every access to them holds the song's
+    lock, and the operations here take it. The audio thread counts bars in process and sees the
     song only through the published bar counts; it posts landings and preparations as atomic
     indices, which the message thread picks up in handleAsyncUpdate. The audio thread never posts
     a message itself (posting one takes the message queue's lock): a message-thread timer polls
@@ -43,24 +45,23 @@ public:
         appends a one-bar step; empty names and a 65th step are ignored. */
     void addPresetStep (const juce::String& name);
 
-    /** Message thread: stops the song and removes every step. */
+    /** Any thread: stops the song and removes every step. */
     void clear();
 
     /** Message thread: starts the song on the next bar line when the transport runs; from a stopped
         transport it loads the first step at once and then asks for the transport to start. */
     void start();
 
-    /** Message thread: ends song mode; the steps remain. */
+    /** Any thread: ends song mode; the steps remain. */
     void stop();
 
-    /** Message thread: hands the steps' bar counts to the audio thread. Call after every change of
-        the steps. */
+    /** Hands the steps' bar counts to the audio thread. Call after every change of the steps. */
     void publishStepBars();
 
-    /** A new `Song` element holding the steps. */
+    /** Any thread: a new `Song` element holding the steps. */
     std::unique_ptr<juce::XmlElement> toXml() const;
 
-    /** Message thread: stops and replaces the steps with those of a `Song` element (the older form
+    /** Any thread: stops and replaces the steps with those of a `Song` element (the older form
         with `barsPerStep`, `pattern` and `repeats` too). */
     void fromXml (const juce::XmlElement& element);
 
@@ -81,8 +82,10 @@ public:
     std::function<void (const SongStep&)> prepareCallback;
     std::function<void()> startCallback;
 
+    /** Held by every access to steps, on any thread. */
+    juce::CriticalSection stepsLock;
     std::vector<SongStep> steps;
-    bool playing = false;
+    std::atomic<bool> playing { false };
 
     std::atomic<int> command { commandNone };
     std::atomic<int> landingIndex { -1 };
