@@ -179,6 +179,7 @@ void KorvaneAudioProcessor::applyTestSource()
 
 void KorvaneAudioProcessor::pushSynthParameters()
 {
+    const std::lock_guard<std::mutex> publishing (publishLock);
     const auto& testOverrides = Korvane::testSynthSwitch();
     const bool voiceLinked = model.isVoiceLinked();
     const bool chordLinked = model.isChordLinked();

@@ -22,13 +22,13 @@
 #include "processor/ScaleParameters.h"
 #include "processor/SongEngine.h"
 #include "processor/StandaloneTransport.h"
-#include "processor/StateRestoreQueue.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 /** The plug-in processor: the root object that owns the document and every engine.
@@ -93,14 +93,14 @@ public:
     /** Waits for the piano loader to finish. */
     void joinPianoLoader();
 
-    /** Message thread: publishes the document's voices, links, mutes and effects to the synth. */
+    /** Publishes the document's voices, links, mutes and effects to the synth. The message
+        thread calls it, and a restore on a host's thread. */
     void pushSynthParameters();
 
     /** The document as a preset element; the preset manager's capture hook. */
     std::unique_ptr<juce::XmlElement> capturePresetXml() const;
 
-    /** Message thread: restores the document from a preset element. An element without data
-        changes nothing. */
+    /** Restores the document from a preset element. An element without data changes nothing. */
     void applyPresetXml (const juce::XmlElement& element);
 
     /** Message thread: writes the OSC settings to osc.xml, then applies them to the OSC output,
@@ -142,7 +142,6 @@ private:
     void seedMidiRouting();
     void loadPresetForSong (const juce::String& name, double landingBeat);
     void installPresetHooks();
-    void restoreState (const void* data, int sizeInBytes);
     /** Stops the sounding notes, loads the blob under the document's lock, republishes on success. */
     void restoreModel (const char* blob, int size);
     void shutDown();
@@ -175,6 +174,9 @@ private:
     Korvane::GlobalSettings globalSettings;
     Korvane::PianoVoicePool pianoVoices;
     Korvane::SynthEngine synth;
+    /** The synth's records have one writer at a time: the message thread and a host's thread
+        that restores a state both publish. */
+    std::mutex publishLock;
     Korvane::GestureModulator gestureModulator { model.getGestureLoops(), synth };
     juce::AudioBuffer<float> layerBuffer;
     std::thread pianoLoader;
@@ -206,9 +208,6 @@ private:
     // A host may send blocks longer than it promised; they are run in pieces of this size.
     int preparedBlockSize = 0;
     juce::MidiBuffer pieceMidi;
-
-    // Last, so that no waiting restore outlives the members it restores.
-    Korvane::StateRestoreQueue stateRestoreQueue { [this] (const void* data, int size) { restoreState (data, size); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneAudioProcessor)
 };

@@ -30,10 +30,6 @@ void KorvaneAudioProcessor::installPresetHooks()
 
 void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // A state the host has set but that has not been restored yet is the newest one.
-    if (stateRestoreQueue.copyWaiting (destData))
-        return;
-
     juce::MemoryBlock blob;
 
     // Off the message thread an edit may be swapping the plaxel list or a lane record while the
@@ -53,18 +49,10 @@ void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (isOffTheMessageThread())
-    {
-        stateRestoreQueue.post (data, sizeInBytes);
-        return;
-    }
-
-    stateRestoreQueue.discard();
-    restoreState (data, sizeInBytes);
-}
-
-void KorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
-{
+    // From whatever thread the host calls, everything the audio thread reads is in force when
+    // this returns: a host may render the very next block. The document is loaded under its
+    // lock, the song's steps under the song's, and the synth's records are published; the
+    // document's change messages reach the message thread's listeners and views afterwards.
     const auto contents = Korvane::PluginState::read (data, sizeInBytes);
 
     if (contents.hasHeader)

@@ -30,18 +30,19 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate,
     return instance;
 }
 
-/** A transport that plays at 120 BPM from the position the test moves it to. */
+/** A transport at 120 BPM at the position the test moves it to, playing unless stopped. */
 struct PlayingHost : public juce::AudioPlayHead
 {
     juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
-        info.setIsPlaying (true);
+        info.setIsPlaying (playing);
         info.setBpm (120.0);
         info.setPpqPosition (ppq);
         return info;
     }
 
     double ppq = 0.0;
+    bool playing = true;
 };
 }

@@ -4,6 +4,7 @@
 #include "tuning/TuningLibrary.h"
 #include "tuning/UserTuningXml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -89,6 +90,44 @@ int countNoteOns (const juce::MidiBuffer& midi)
     return count;
 }
 
+/** The notes (sorted) that start at sample 0 of the block that starts the transport at beat 0,
+    after a stopped block. */
+std::vector<int> notesStartingTheLoop (juce::AudioProcessor& processor, PlayingHost& transport)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<int> notes;
+
+    transport.ppq = 0.0;
+
+    for (const bool playing : { false, true })
+    {
+        transport.playing = playing;
+        buffer.clear();
+        midi.clear();
+        processor.processBlock (buffer, midi);
+    }
+
+    for (const auto event : midi)
+        if (event.getMessage().isNoteOn() && event.samplePosition == 0)
+            notes.push_back (event.getMessage().getNoteNumber());
+
+    std::sort (notes.begin(), notes.end());
+    return notes;
+}
+
+/** The same for a processor of this test program, prepared here. */
+std::vector<int> notesStartingTheLoop (KorvaneAudioProcessor& processor)
+{
+    PlayingHost transport;
+    processor.setPlayHead (&transport);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    auto notes = notesStartingTheLoop (processor, transport);
+    processor.setPlayHead (nullptr);
+    return notes;
+}
+
 /** Runs blocks on the running transport; false as soon as an output sample is not finite. */
 bool runBlocks (juce::AudioPluginInstance& plugin, PlayingHost& transport, int numBlocks, int* noteOns = nullptr)
 {
@@ -137,32 +176,40 @@ TEST (PluginHostState, ASavedStateRestoredIntoASecondInstanceGivesTheSameBytesBa
     EXPECT_NE (stateOf (*fresh), saved);
 }
 
-TEST (PluginHostState, RestoredPlaxelsPlayTheirNotesWhileTheTransportRuns)
+TEST (PluginHostState, ARestoredDocumentPlaysFromTheVeryNextBlock)
 {
+    // A host that loads a project and renders at once: the state is set from this thread, off
+    // the bundle's own message thread, and the next block must already play it. Two documents
+    // take turns, each with a plaxel at the loop's start in every lane.
+    juce::MemoryBlock states[2];
+    std::vector<int> expected[2];
+
+    for (int d = 0; d < 2; ++d)
+    {
+        KorvaneAudioProcessor author;
+
+        for (int colour = 0; colour < 4; ++colour)
+            author.getModel().addPlaxel (0.0f, 0.1f + 0.12f * (float) (colour + 2 * d), 0.1f, 0.1f, colour);
+
+        states[d] = wrapForHost (stateOf (author));
+        expected[d] = notesStartingTheLoop (author);
+    }
+
+    ASSERT_EQ (expected[0].size(), 4u);
+    ASSERT_NE (expected[0], expected[1]);
+
     auto plugin = loadPlugin (sampleRate, blockSize);
     ASSERT_NE (plugin, nullptr);
-
-    setState (*plugin, wrapForHost (documentState (false)));
-
     PlayingHost transport;
     plugin->setPlayHead (&transport);
     plugin->prepareToPlay (sampleRate, blockSize);
 
-    // Inside the bundle JUCE runs a message thread of its own until a host attaches its run loop,
-    // so a state set from this thread is restored there a moment later: the transport plays
-    // passes of eight beats until one of them has played the restored plaxels.
-    const auto blocksPerPass = (int) (8.0 * 60.0 / 120.0 * sampleRate / blockSize);
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    int noteOns = 0;
-
-    while (noteOns < 4 && juce::Time::getMillisecondCounter() < deadline)
+    for (int repetition = 0; repetition < 50; ++repetition)
     {
-        noteOns = 0;
-        ASSERT_TRUE (runBlocks (*plugin, transport, blocksPerPass, &noteOns));
-        juce::Thread::sleep (5);
+        const auto d = repetition % 2;
+        setState (*plugin, states[d]);
+        EXPECT_EQ (notesStartingTheLoop (*plugin, transport), expected[d]) << "repetition " << repetition;
     }
-
-    EXPECT_GE (noteOns, 4) << "one note per plaxel and loop at least";
 
     plugin->releaseResources();
 }
@@ -219,9 +266,12 @@ TEST (PluginHostState, SurvivesMutatedAndTruncatedStatesWithFiniteOutput)
         ASSERT_GT (saved.getSize(), 0u) << "round " << round;
     }
 
-    // Still a working instrument afterwards.
+    // Still a working instrument afterwards: the original's four plaxels play in a pass of the
+    // loop (the restored plaxels have fresh ids, so its bytes differ from the original's).
     setState (*plugin, wrapForHost (original));
-    EXPECT_TRUE (startsWith (pluginBytesIn (stateOf (*plugin)), original));
+    int noteOns = 0;
+    ASSERT_TRUE (runBlocks (*plugin, transport, (int) (4.0 * 60.0 / 120.0 * sampleRate / blockSize) + 1, &noteOns));
+    EXPECT_GE (noteOns, 4);
 }
 
 namespace

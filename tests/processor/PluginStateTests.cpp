@@ -337,7 +337,7 @@ TEST (PluginState, ABareBlobLoadsTheDocumentAndLeavesSilentModeAndTheSongAsTheyW
     EXPECT_EQ (processor->getSongEngine().command.load(), core::SongEngine::commandStartRunning);
 }
 
-TEST (PluginState, AStateSetOnAnotherThreadIsRestoredOnTheMessageThread)
+TEST (PluginState, AStateSetOnAnotherThreadIsInForceWhenTheCallReturns)
 {
     auto source = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
     editDocument (source->getModel());
@@ -345,28 +345,33 @@ TEST (PluginState, AStateSetOnAnotherThreadIsRestoredOnTheMessageThread)
     const auto state = stateOf (*source);
 
     auto processor = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-    const auto fresh = stateOf (*processor);
+    prepare (*processor, 48000.0, 512);
+
+    struct Listener : public juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++messages; }
+        int messages = 0;
+    } listener;
+
+    processor->getModel().addChangeListener (&listener);
 
     std::thread host ([&] { restore (*processor, state); });
     host.join();
 
-    // Nothing the message thread owns has been touched yet, but the host reads back what it set.
-    EXPECT_TRUE (songOf (*processor).empty());
-    EXPECT_EQ (processor->getModel().getPlaxels().size(), 0u);
-    EXPECT_EQ (stateOf (*processor), state);
-
-    pumpMessages (50);
-
+    // The document, the song and the synth's records, before the message thread has run.
     EXPECT_EQ (blobOf (processor->getModel()), blobOf (source->getModel()));
     expectSameSong (songOf (*processor), { { "A", 1 } });
     EXPECT_EQ (stateOf (*processor), state);
 
-    // A state set on the message thread afterwards wins over one still waiting.
-    std::thread late ([&] { restore (*processor, state); });
-    late.join();
-    restore (*processor, fresh);
-    pumpMessages (50);
-    EXPECT_EQ (stateOf (*processor), fresh);
+    TestBlock block (512);
+    processor->processBlock (block.audio, block.midi);
+    EXPECT_FLOAT_EQ (processor->getSynth().getChannelParams (0).level, 0.3f);
+
+    // The views hear of it on the message thread.
+    EXPECT_EQ (listener.messages, 0);
+    pumpMessages();
+    EXPECT_GE (listener.messages, 1);
+    processor->getModel().removeChangeListener (&listener);
 }
 
 TEST (PluginState, ASaveOnAnotherThreadWaitsForEditsHoldingTheDocumentsLock)
