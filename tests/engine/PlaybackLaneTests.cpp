@@ -419,6 +419,42 @@ TEST (PlaybackLanes, TheNoteEventRingDropsWhatDoesNotFit)
         EXPECT_EQ (ids[(size_t) i], 1000 + i);
 }
 
+TEST (PlaybackLanes, TheNoteEventRingHandsEventsAcrossThreadsInOrder)
+{
+    // The audio thread pushes while the OSC timer drains: every event either arrives, in order,
+    // or was refused as dropped.
+    Korvane::NoteEventRing ring;
+    constexpr int events = 100000;
+    std::atomic<bool> done { false };
+    int dropped = 0;
+
+    std::thread audio ([&]
+    {
+        for (int i = 0; i < events; ++i)
+            dropped += ring.push ({ i % 4, 60, 100, i }) ? 0 : 1;
+
+        done = true;
+    });
+
+    int received = 0, lastId = -1;
+    bool inOrder = true;
+    const auto take = [&] (const Korvane::NoteEvent& e)
+    {
+        inOrder = inOrder && e.plaxelId > lastId;
+        lastId = e.plaxelId;
+        ++received;
+    };
+
+    while (! done.load())
+        ring.drain (take);
+
+    audio.join();
+    ring.drain (take);
+
+    EXPECT_TRUE (inOrder);
+    EXPECT_EQ (received + dropped, events);
+}
+
 TEST (PlaybackLanes, ThePitchCurveLoopsOverItsOwnLength)
 {
     const std::vector<float> curve { 0.0f, 4.0f, 8.0f };

@@ -165,7 +165,8 @@ TEST (PlaybackRequests, AReaderNeverSeesATornReadOut)
     long reads = 0, broken = 0;
     double lastPosition = 0.0;
 
-    while (! done)
+    // At least a thousand reads, also when the audio thread is through before many were made.
+    while (! done || reads < 1000)
     {
         const auto d = h.engine.readDisplay();
         ++reads;

@@ -98,7 +98,9 @@ TEST (PublishedRecord, ConcurrentReaderNeverSeesAHalfWrittenRecord)
     std::int32_t lastStamp = 0;
     bool wentBack = false;
 
-    while (! done.load())
+    // Reads go on until the writer is done and one read was whole, which the last one is at the
+    // latest: no outcome depends on which thread runs first.
+    while (! done.load() || wholeReads == 0)
     {
         StampedRecord seen;
         if (! record.read (seen))

@@ -545,7 +545,12 @@ TEST (SynthEngineRecords, ChannelRecordsArriveWholeFromAnotherThread)
         rig.engine->publishChannelParams (2, v);
     };
 
+    // The first record is copied whole before the other thread starts; from then on a copy that
+    // meets a publish keeps the previous block's, so no copy may be torn whatever the timing.
     publishStamp (0);
+    ASSERT_EQ (rig.engine->getChannelParams (2).send, 0.0f);
+    rig.render (64);
+
     std::thread messageThread ([&]
     {
         for (int i = 1; i <= publishes; ++i)
@@ -554,7 +559,7 @@ TEST (SynthEngineRecords, ChannelRecordsArriveWholeFromAnotherThread)
     });
 
     int torn = 0, blocks = 0;
-    while (! done.load())
+    do
     {
         const auto& p = rig.engine->getChannelParams (2);
         const auto stamp = p.level;
@@ -568,10 +573,10 @@ TEST (SynthEngineRecords, ChannelRecordsArriveWholeFromAnotherThread)
         rig.engine->renderBlock (rig.block, 64);
         ++blocks;
     }
+    while (! done.load());
 
     messageThread.join();
     EXPECT_EQ (torn, 0);
-    EXPECT_GT (blocks, 0);
 
     rig.render (64);
     EXPECT_EQ (rig.engine->getChannelParams (2).level, 1.0f);

@@ -167,9 +167,11 @@ TEST (TuningRegistry, ReadersSeeWholeEntriesWhileUserTuningsAreAppended)
             if (&past != &tuningSystems()[0] && ! isNumberedTuning (past, count))
                 ++badReads;
 
-            ++reads;
+            // Counted before the read is announced, so that the read the writer waits for is
+            // one made before the appends.
             if (! writerDone.load())
                 ++readsDuringAppends;
+            ++reads;
         }
     });
 

@@ -4,7 +4,6 @@
 #include "support/AllocationCounter.h"
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 using Korvane::PatternModel;
@@ -55,7 +54,8 @@ TEST (PatternModelConcurrency, AudioReadsNeverSeeHalfAnEdit)
         const Plaxel* found[maxGathered];
         Plaxel copies[maxGathered];
 
-        while (! done.load())
+        // Until the edits are done and one try has succeeded, whatever the timing.
+        while (! done.load() || successfulTries.load() == 0)
         {
             int gathered = 0;
 
@@ -84,10 +84,7 @@ TEST (PatternModelConcurrency, AudioReadsNeverSeeHalfAnEdit)
         }
     });
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (400);
-    int round = 0;
-
-    while (std::chrono::steady_clock::now() < until)
+    for (int round = 0; round < 3000; ++round)
     {
         const auto v = (float) (round % 50) / 100.0f;
         const auto id = model.addPlaxel (v, v, 0.2f, 0.2f, round % 4).id;
@@ -111,7 +108,6 @@ TEST (PatternModelConcurrency, AudioReadsNeverSeeHalfAnEdit)
         core::ChordSettings chord;
         chord.shape = (std::uint8_t) (round % 8);
         model.setChordSettings (chord);
-        ++round;
     }
 
     done.store (true);
@@ -120,7 +116,6 @@ TEST (PatternModelConcurrency, AudioReadsNeverSeeHalfAnEdit)
     EXPECT_EQ (torn.load(), 0);
     EXPECT_EQ (badScales.load(), 0);
     EXPECT_GT (successfulTries.load(), 0);
-    EXPECT_GT (round, 100);
     EXPECT_FALSE (model.getSpinLock().isHeld());
 }
 

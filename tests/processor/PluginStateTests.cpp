@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -374,6 +375,89 @@ TEST (PluginState, AStateSetOnAnotherThreadIsInForceWhenTheCallReturns)
     processor->getModel().removeChangeListener (&listener);
 }
 
+TEST (PluginState, AHostThreadRestoresWhileTheAudioThreadPlaysAndTheMessageThreadListens)
+{
+    // Two documents with songs, set and saved in turns from a host's thread while the audio
+    // thread plays and the message thread hears the changes and reads the document and the
+    // song as a view would. Built with ThreadSanitizer, any unguarded access shows here.
+    juce::MemoryBlock states[2];
+
+    for (int d = 0; d < 2; ++d)
+    {
+        auto author = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+        editDocument (author->getModel(), 0.2f + 0.4f * (float) d);
+        author->getSongEngine().addPresetStep (d == 0 ? "A" : "B");
+        states[d] = stateOf (*author);
+    }
+
+    auto processor = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    FakePlayHead head;
+    head.set (true, 120.0, 0.0);
+    processor->setPlayHead (&head);
+    prepare (*processor, 48000.0, 256);
+
+    struct Listener : public juce::ChangeListener
+    {
+        explicit Listener (KorvaneAudioProcessor& p) : processor (p) {}
+
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
+        {
+            auto& model = processor.getModel();
+            (void) model.takeDirtyBits();
+            const Korvane::ScopedSpinLock held (model.getSpinLock());
+            plaxelsSeen = std::max (plaxelsSeen, model.getPlaxels().size());
+            stepsSeen = processor.getSongEngine().toXml()->getNumChildElements();
+        }
+
+        KorvaneAudioProcessor& processor;
+        size_t plaxelsSeen = 0;
+        int stepsSeen = 0;
+    } listener { *processor };
+
+    processor->getModel().addChangeListener (&listener);
+
+    std::atomic<bool> hostDone { false }, stop { false };
+
+    std::thread audio ([&]
+    {
+        TestBlock block (256);
+        // The play head is read on this thread only.
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            processor->processBlock (block.audio, block.midi);
+            head.set (true, 120.0, i * 256 * 2.0 / 48000.0);
+        }
+    });
+
+    std::thread host ([&]
+    {
+        for (int round = 0; round < 200; ++round)
+        {
+            restore (*processor, states[round % 2]);
+            (void) stateOf (*processor);
+        }
+
+        hostDone.store (true);
+    });
+
+    while (! hostDone.load())
+        pumpMessages (5);
+
+    host.join();
+    stop.store (true);
+    audio.join();
+    pumpMessages();
+
+    processor->getModel().removeChangeListener (&listener);
+    processor->setPlayHead (nullptr);
+
+    // The last state set is the one in force (with fresh plaxel ids, so not byte for byte).
+    EXPECT_FLOAT_EQ (processor->getModel().getSharedVoice().level, 0.6f);
+    expectSameSong (songOf (*processor), { { "B", 1 } });
+    EXPECT_EQ (listener.plaxelsSeen, 4u);
+    EXPECT_EQ (listener.stepsSeen, 1);
+}
+
 TEST (PluginState, ASaveOnAnotherThreadWaitsForEditsHoldingTheDocumentsLock)
 {
     auto processor = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
@@ -509,49 +593,52 @@ TEST (PluginStateDeathTest, TheDiagnosticSongPlaysInOfflineRenderingAndLogsItsLa
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
-    // Runs in a fresh process, so that the switch is read with this value.
-    EXPECT_EXIT ({
-                     ::setenv ("HX_PLAXELS_TEST_SONG", "A:2, B", 1);
+    // Runs in a fresh process, so that the switch is read with this value. The processors end
+    // (and join their threads) before the process exits.
+    const auto playsTheDiagnosticSong = []
+    {
+        ::setenv ("HX_PLAXELS_TEST_SONG", "A:2, B", 1);
 
-                     FakePlayHead head;
-                     TestBlock block (512);
+        FakePlayHead head;
+        TestBlock block (512);
 
-                     auto realtime = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-                     prepare (*realtime, 65536.0, 512);
-                     realtime->setPlayHead (&head);
-                     head.set (true, 120.0, 0.0);
-                     realtime->processBlock (block.audio, block.midi);
-                     const bool realtimeIgnoresIt = realtime->getSongEngine().steps.empty();
+        auto realtime = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+        prepare (*realtime, 65536.0, 512);
+        realtime->setPlayHead (&head);
+        head.set (true, 120.0, 0.0);
+        realtime->processBlock (block.audio, block.midi);
+        const bool realtimeIgnoresIt = realtime->getSongEngine().steps.empty();
 
-                     auto offline = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-                     auto presetSource = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-                     editDocument (presetSource->getModel());
-                     addPreset (*offline, "A", presetSource->capturePresetXml());
-                     offline->setNonRealtime (true);
-                     prepare (*offline, 65536.0, 512);
-                     offline->setPlayHead (&head);
+        auto offline = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+        auto presetSource = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+        editDocument (presetSource->getModel());
+        addPreset (*offline, "A", presetSource->capturePresetXml());
+        offline->setNonRealtime (true);
+        prepare (*offline, 65536.0, 512);
+        offline->setPlayHead (&head);
 
-                     ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStdout();
 
-                     for (int i = 0; i < 64 * 13; ++i)
-                     {
-                         head.set (true, 120.0, i / 64.0);
-                         offline->processBlock (block.audio, block.midi);
-                         offline->getSongEngine().handleAsyncUpdate();
-                     }
+        for (int i = 0; i < 64 * 13; ++i)
+        {
+            head.set (true, 120.0, i / 64.0);
+            offline->processBlock (block.audio, block.midi);
+            offline->getSongEngine().handleAsyncUpdate();
+        }
 
-                     const auto printed = ::testing::internal::GetCapturedStdout();
-                     const auto& steps = offline->getSongEngine().steps;
-                     const bool songBuilt = steps.size() == 2 && steps[0].preset == "A" && steps[0].bars == 2
-                                            && steps[1].preset == "B" && steps[1].bars == 1;
-                     const bool logged = printed == "song: A line nan landed at beat 0\n"
-                                                    "song: A line 12 landed at beat 12.0156\n";
+        const auto printed = ::testing::internal::GetCapturedStdout();
+        const auto& steps = offline->getSongEngine().steps;
+        const bool songBuilt = steps.size() == 2 && steps[0].preset == "A" && steps[0].bars == 2
+                               && steps[1].preset == "B" && steps[1].bars == 1;
+        const bool logged = printed == "song: A line nan landed at beat 0\n"
+                                       "song: A line 12 landed at beat 12.0156\n";
 
-                     if (! logged)
-                         std::cerr << printed;
+        if (! logged)
+            std::cerr << printed;
 
-                     const bool presetLoaded = offline->getModel().getPlaxels().size() == 4;
-                     std::exit (realtimeIgnoresIt && songBuilt && logged && presetLoaded ? 0 : 1);
-                 },
-                 ::testing::ExitedWithCode (0), "");
+        const bool presetLoaded = offline->getModel().getPlaxels().size() == 4;
+        return realtimeIgnoresIt && songBuilt && logged && presetLoaded;
+    };
+
+    EXPECT_EXIT (std::exit (playsTheDiagnosticSong() ? 0 : 1), ::testing::ExitedWithCode (0), "");
 }
