@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, ending with ctest's summary. The fuzz tests of the
 # stored-data readers and the window tests also run in a second build under AddressSanitizer and
-# UndefinedBehaviorSanitizer: any sanitizer report (a leak included) fails the run.
+# UndefinedBehaviorSanitizer, and the test programs whose tests run threads against each other
+# in a third under ThreadSanitizer: any sanitizer report (a leak included) fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,5 +26,13 @@ fi
 env -u DISPLAY tools/with-display.sh env "${preload[@]}" \
     LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan-system-libraries.supp:print_suppressions=0" \
     build-sanitize/tests/ui/ui_tests
+
+# Only the two programs with threaded tests (records, locks, read-outs, rings, restores, relays,
+# timers) are built under ThreadSanitizer; they run whole, death tests' children included.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLAXELS_SANITIZE_THREAD=ON -DPLAXELS_BUILD_BENCHMARKS=OFF
+cmake --build build-tsan -j "$(nproc)" --target engine_tests processor_tests
+tsan_options="halt_on_error=1 second_deadlock_stack=1"
+TSAN_OPTIONS="${tsan_options}" build-tsan/tests/engine_tests
+TSAN_OPTIONS="${tsan_options}" tools/with-display.sh build-tsan/tests/processor_tests
 
 tools/with-display.sh ctest --test-dir build --output-on-failure -j "$(nproc)"
