@@ -294,10 +294,11 @@ bool collectBentNotes (juce::AudioPluginInstance& plugin, std::vector<std::pair<
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
 
-    // The bundle restores a state set from this thread on its own message thread, a moment later.
-    while (notesAndBends.size() < 4 && juce::Time::getMillisecondCounter() < deadline)
+    // The plaxels lie across the one-bar loop: two bars of blocks play each of them.
+    const auto twoBars = (int) (8.0 * 60.0 / 120.0 * sampleRate / blockSize);
+
+    for (int block = 0; block < twoBars && notesAndBends.size() < 4; ++block)
     {
         buffer.clear();
         midi.clear();
@@ -323,9 +324,6 @@ bool collectBentNotes (juce::AudioPluginInstance& plugin, std::vector<std::pair<
             previous = message;
             previousPosition = event.samplePosition;
         }
-
-        if (midi.isEmpty())
-            juce::Thread::sleep (1);
     }
 
     plugin.releaseResources();
