@@ -27,12 +27,13 @@ env -u DISPLAY tools/with-display.sh env "${preload[@]}" \
     LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan-system-libraries.supp:print_suppressions=0" \
     build-sanitize/tests/ui/ui_tests
 
-# Only the two programs with threaded tests (records, locks, read-outs, rings, restores, relays,
-# timers) are built under ThreadSanitizer; they run whole, death tests' children included.
+# Only the programs with threaded tests (records, locks, read-outs, rings, restores, relays,
+# timers, the tuning library) are built under ThreadSanitizer; they run whole, death tests'
+# children included.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLAXELS_SANITIZE_THREAD=ON -DPLAXELS_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan -j "$(nproc)" --target engine_tests processor_tests
-tsan_options="halt_on_error=1 second_deadlock_stack=1"
-TSAN_OPTIONS="${tsan_options}" build-tsan/tests/engine_tests
-TSAN_OPTIONS="${tsan_options}" tools/with-display.sh build-tsan/tests/processor_tests
+cmake --build build-tsan -j "$(nproc)" --target engine_tests processor_tests tuning_tests
+for program in engine_tests processor_tests tuning_tests; do
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" tools/with-display.sh "build-tsan/tests/${program}"
+done
 
 tools/with-display.sh ctest --test-dir build --output-on-failure -j "$(nproc)"
