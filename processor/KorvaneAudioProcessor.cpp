@@ -282,9 +282,7 @@ void KorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     const auto n = juce::jmax (1, samplesPerBlock);
 
     synth.prepare (sampleRate, n);
-    layerBuffer.setSize (2, n);
-
-    pianoVoices.prepare (sampleRate);
+    pianoVoices.prepare (sampleRate, n);
     kitPlayer.prepare (sampleRate, n);
     previewPlayer.hostSampleRate = sampleRate;
 
@@ -432,42 +430,46 @@ void KorvaneAudioProcessor::renderPianoLayers (juce::AudioBuffer<float>& buffer,
     const bool voiceLinked = model.isVoiceLinked();
     const bool chordLinked = model.isChordLinked();
     const auto numOutputs = juce::jmin (2, getTotalNumOutputChannels(), buffer.getNumChannels());
+    float sends[numPianoLayers];
 
     for (int layer = 0; layer < numPianoLayers; ++layer)
     {
         // A layer takes its level and send from the voice slot its synth channel plays.
         const auto slot = Korvane::VoiceSlot::ofSynthChannel (layer, voiceLinked, chordLinked);
-        float level, send;
+        float level;
 
         if (slot == Korvane::VoiceSlot::shared)
         {
             level = model.getSharedPianoLevel();
-            send = model.getSharedPianoSend();
+            sends[layer] = model.getSharedPianoSend();
         }
         else if (slot == Korvane::VoiceSlot::chord)
         {
             level = model.getChordPianoLevel();
-            send = model.getChordPianoSend();
+            sends[layer] = model.getChordPianoSend();
         }
         else
         {
             const auto& lane = model.getColourConfig (slot);
             level = lane.pianoLevel;
-            send = lane.pianoSend;
+            sends[layer] = lane.pianoSend;
         }
 
-        const auto gain = Korvane::LayerToneSettings::layerGain (level, isChannelMuted (layer));
+        pianoLanes[layer].gain = Korvane::LayerToneSettings::layerGain (level, isChannelMuted (layer));
+        pianoLanes[layer].tone = Korvane::LayerToneSettings::fromSky (synth.getChannelParamsInUse (layer).sky);
+    }
 
-        layerBuffer.clear (0, numSamples);
+    pianoVoices.renderBlock (numSamples, pianoLanes);
 
-        const auto tone = Korvane::LayerToneSettings::fromSky (synth.getChannelParamsInUse (layer).sky);
-        pianoVoices.renderLane (layerBuffer, numSamples, layer, gain, tone);
+    for (int layer = 0; layer < numPianoLayers; ++layer)
+    {
+        const auto& layerBuffer = pianoVoices.getLaneBuffer (layer);
 
         if (numSamples >= 1 && ! layerBuffer.hasBeenCleared())
             for (int channel = 0; channel < numOutputs; ++channel)
                 buffer.addFrom (channel, 0, layerBuffer, channel, 0, numSamples);
 
-        synth.addToSendBus (layerBuffer, numSamples, send);
+        synth.addToSendBus (layerBuffer, numSamples, sends[layer]);
     }
 }
 

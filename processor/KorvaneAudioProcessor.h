@@ -178,7 +178,8 @@ private:
         that restores a state both publish. */
     std::mutex publishLock;
     Korvane::GestureModulator gestureModulator { model.getGestureLoops(), synth };
-    juce::AudioBuffer<float> layerBuffer;
+    /** What each piano layer plays with in the current block. */
+    Korvane::PianoVoicePool::Lane pianoLanes[numPianoLayers];
     std::thread pianoLoader;
     std::shared_ptr<const core::dsp::PianoBank> pianoBank;
     std::atomic<bool> bankReady { false };

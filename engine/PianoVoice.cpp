@@ -1,0 +1,228 @@
+#include "engine/PianoVoice.h"
+
+#include "engine/PianoTone.h"
+#include "engine/TimbreMath.h"
+
+#include <cmath>
+
+namespace Korvane
+{
+namespace
+{
+constexpr float halfPi = 1.5707963267948966f;
+constexpr float int16Scale = 1.0f / 32768.0f;
+constexpr float highestToneGain = 4.0f;
+
+float cubic (float ym1, float y0, float y1, float y2, float x) noexcept
+{
+    return y0 + x * (0.5f * (y1 - ym1) + x * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) + x * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1))));
+}
+
+float middleVelocity (const core::dsp::PianoZone& zone) noexcept
+{
+    return (float) (zone.velocityLow + zone.velocityHigh) * 0.5f;
+}
+
+const std::int16_t* firstFrame (const core::dsp::PianoZone& zone) noexcept
+{
+    return zone.samples.data() + 2 * core::dsp::PianoZone::paddingFrames;
+}
+
+/** The last position from which a 4-point read of the zone's recording still has its frames. */
+double readLimit (const core::dsp::PianoZone& zone) noexcept
+{
+    return (double) zone.frameCount - 1.0;
+}
+}
+
+void cubicSampleStereo16 (const std::int16_t* frames, int frame, float fraction, float& left, float& right) noexcept
+{
+    const auto* p = frames + 2 * (frame - 1);
+    left = cubic (p[0], p[2], p[4], p[6], fraction);
+    right = cubic (p[1], p[3], p[5], p[7], fraction);
+}
+
+void PianoVoice::start (const core::dsp::PianoKeyGroup& group, const Start& how) noexcept
+{
+    lane = how.lane;
+    active = true;
+    released = false;
+    key = how.key;
+    startOrder = how.order;
+    releaseFactor = how.releaseFactor;
+
+    const auto c = clampNanSafe (how.velocity * 127.0f, 1.0f, 127.0f);
+    const auto count = group.zoneCount;
+    layerA = group.zones[0];
+    layerB = nullptr;
+    gainA = 1.0f;
+    gainB = 0.0f;
+
+    if (count >= 2)
+    {
+        if (c >= middleVelocity (*group.zones[(size_t) count - 1]))
+        {
+            layerA = group.zones[(size_t) count - 1];
+        }
+        else if (c > middleVelocity (*group.zones[0]))
+        {
+            for (int i = 0; i + 1 < count; ++i)
+            {
+                const auto low = middleVelocity (*group.zones[(size_t) i]);
+                const auto high = middleVelocity (*group.zones[(size_t) i + 1]);
+
+                if (low <= c && c <= high)
+                {
+                    // Equal power: the two layers sum to the loudness of one.
+                    const auto t = high > low ? (c - low) / (high - low) : 0.0f;
+                    layerA = group.zones[(size_t) i];
+                    layerB = group.zones[(size_t) i + 1];
+                    gainA = std::cos (t * halfPi);
+                    gainB = std::sin (t * halfPi);
+                    break;
+                }
+            }
+        }
+    }
+
+    level = 1.0f;
+    velocity = c / 127.0f;
+    velocityGain = 0.73f * velocity * velocity + 0.27f;
+    rate = std::exp2 (((double) how.key - layerA->rootKey + how.detune + layerA->tuneCents / 100.0) / 12.0)
+           * how.bankSampleRate / how.hostSampleRate;
+    position = 0.0;
+    frequency = 440.0f * std::exp2 (((float) how.key + how.detune - 69.0f) / 12.0f);
+    samplesPlayed = 0;
+    releaseSample = -1;
+    toneCountdown = 0;
+    toneGain = -1.0f;
+    toneGainStep = 0.0f;
+    lifeEnded = false;
+    forcedFade = false;
+
+    for (auto& filter : filters)
+        filter.reset();
+}
+
+void PianoVoice::release() noexcept
+{
+    released = true;
+    releaseSample = samplesPlayed;
+}
+
+void PianoVoice::retrigger (float fadeFactor) noexcept
+{
+    release();
+    forcedFade = true;
+    releaseFactor = fadeFactor;
+}
+
+void PianoVoice::updateTone (const LayerToneSettings& tone, double hostSampleRate) noexcept
+{
+    PianoToneInput input;
+    input.frequency = frequency;
+    input.seconds = (float) (samplesPlayed / hostSampleRate);
+    input.releaseSeconds = releaseSample < 0 ? -1.0f : (float) (releaseSample / hostSampleRate);
+    input.velocity = velocity;
+
+    const auto shaped = computeLayerTone (tone, input);
+    const auto g = clampNanSafe (shaped.gain, 0.0f, highestToneGain);
+
+    if (toneGain < 0.0f)
+    {
+        toneGain = g;
+        toneGainStep = 0.0f;
+    }
+    else
+    {
+        toneGainStep = (g - toneGain) / (float) controlPeriodSamples;
+    }
+
+    filters[0].setCutoff (shaped.cutoff1, shaped.q1, hostSampleRate);
+    filters[1].setCutoff (shaped.cutoff2, shaped.q2, hostSampleRate);
+
+    if (shaped.ended)
+        lifeEnded = true;
+
+    toneCountdown = controlPeriodSamples;
+}
+
+void PianoVoice::render (float* left, float* right, int numSamples, float gain, const LayerToneSettings& tone,
+                         double hostSampleRate) noexcept
+{
+    const auto scaleA = velocityGain * gainA * gain * int16Scale;
+    const auto scaleB = velocityGain * gainB * gain * int16Scale;
+    const auto limitA = readLimit (*layerA);
+    const auto limitB = layerB != nullptr ? readLimit (*layerB) : -1.0;
+    const auto* framesA = firstFrame (*layerA);
+    const auto* framesB = layerB != nullptr ? firstFrame (*layerB) : nullptr;
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        if (toneCountdown <= 0)
+            updateTone (tone, hostSampleRate);
+
+        // Compared before the position becomes an index, so that no position reads outside.
+        const bool readsA = position < limitA;
+        const bool readsB = position < limitB;
+
+        if (! readsA && ! readsB)
+        {
+            active = false;
+            return;
+        }
+
+        const auto frame = (int) position;
+        const auto fraction = (float) (position - frame);
+        float l = 0.0f, r = 0.0f, bl, br;
+
+        if (readsA)
+        {
+            cubicSampleStereo16 (framesA, frame, fraction, l, r);
+            l *= scaleA;
+            r *= scaleA;
+        }
+
+        if (readsB)
+        {
+            cubicSampleStereo16 (framesB, frame, fraction, bl, br);
+            l += bl * scaleB;
+            r += br * scaleB;
+        }
+
+        const auto shape = level * toneGain;
+        l *= shape;
+        r *= shape;
+
+        for (auto& filter : filters)
+        {
+            if (filter.enabled)
+            {
+                l = filter.process (l, 0);
+                r = filter.process (r, 1);
+            }
+        }
+
+        left[s] += l;
+        right[s] += r;
+
+        ++samplesPlayed;
+        position += rate;
+        toneGain += toneGainStep;
+
+        if (--toneCountdown == 0)
+            toneGainStep = 0.0f;
+
+        if (lifeEnded || forcedFade)
+        {
+            level *= releaseFactor;
+
+            if (level * toneGain < silentLevel)
+            {
+                active = false;
+                return;
+            }
+        }
+    }
+}
+}
