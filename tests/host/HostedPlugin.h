@@ -30,6 +30,17 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate,
     return instance;
 }
 
+/** The host's wrapping of the plug-in's own bytes, as JUCE's VST3 hosting stores it. */
+inline juce::MemoryBlock wrapForHost (const juce::MemoryBlock& pluginBytes)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (pluginBytes.toBase64Encoding());
+
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (state, wrapped);
+    return wrapped;
+}
+
 /** A transport at 120 BPM at the position the test moves it to, playing unless stopped. */
 struct PlayingHost : public juce::AudioPlayHead
 {

@@ -22,17 +22,6 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-/** The host's wrapping of the plug-in's own bytes, as JUCE's VST3 hosting stores it. */
-juce::MemoryBlock wrapForHost (const juce::MemoryBlock& pluginBytes)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (pluginBytes.toBase64Encoding());
-
-    juce::MemoryBlock wrapped;
-    juce::AudioProcessor::copyXmlToBinary (state, wrapped);
-    return wrapped;
-}
-
 /** The plug-in's own bytes inside a state the host returned (JUCE's private data follows them). */
 juce::MemoryBlock pluginBytesIn (const juce::MemoryBlock& hostState)
 {
