@@ -3,6 +3,7 @@
 #include "engine/PianoTone.h"
 #include "engine/TimbreMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Korvane
@@ -12,11 +13,6 @@ namespace
 constexpr float halfPi = 1.5707963267948966f;
 constexpr float int16Scale = 1.0f / 32768.0f;
 constexpr float highestToneGain = 4.0f;
-
-float cubic (float ym1, float y0, float y1, float y2, float x) noexcept
-{
-    return y0 + x * (0.5f * (y1 - ym1) + x * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) + x * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1))));
-}
 
 float middleVelocity (const core::dsp::PianoZone& zone) noexcept
 {
@@ -33,13 +29,6 @@ double readLimit (const core::dsp::PianoZone& zone) noexcept
 {
     return (double) zone.frameCount - 1.0;
 }
-}
-
-void cubicSampleStereo16 (const std::int16_t* frames, int frame, float fraction, float& left, float& right) noexcept
-{
-    const auto* p = frames + 2 * (frame - 1);
-    left = cubic (p[0], p[2], p[4], p[6], fraction);
-    right = cubic (p[1], p[3], p[5], p[7], fraction);
 }
 
 void PianoVoice::start (const core::dsp::PianoKeyGroup& group, const Start& how) noexcept
@@ -150,30 +139,48 @@ void PianoVoice::updateTone (const LayerToneSettings& tone, double hostSampleRat
 void PianoVoice::render (float* left, float* right, int numSamples, float gain, const LayerToneSettings& tone,
                          double hostSampleRate) noexcept
 {
+    for (int done = 0; done < numSamples && active;)
+    {
+        if (toneCountdown <= 0)
+            updateTone (tone, hostSampleRate);
+
+        const auto run = std::min (numSamples - done, (int) toneCountdown);
+        renderRun (left + done, right + done, run, gain);
+        done += run;
+    }
+}
+
+void PianoVoice::renderRun (float* left, float* right, int numSamples, float gain) noexcept
+{
+    // The voice's running values stay in registers through the run: the output may not alias them.
     const auto scaleA = velocityGain * gainA * gain * int16Scale;
     const auto scaleB = velocityGain * gainB * gain * int16Scale;
     const auto limitA = readLimit (*layerA);
     const auto limitB = layerB != nullptr ? readLimit (*layerB) : -1.0;
     const auto* framesA = firstFrame (*layerA);
     const auto* framesB = layerB != nullptr ? firstFrame (*layerB) : nullptr;
+    const auto fading = lifeEnded || forcedFade;
+    const auto step = toneGainStep;
+    auto at = position;
+    auto fade = level;
+    auto shaping = toneGain;
+    PianoFilter first = filters[0], second = filters[1];
+    int s = 0;
 
-    for (int s = 0; s < numSamples; ++s)
+    for (; s < numSamples; ++s)
     {
-        if (toneCountdown <= 0)
-            updateTone (tone, hostSampleRate);
-
         // Compared before the position becomes an index, so that no position reads outside.
-        const bool readsA = position < limitA;
-        const bool readsB = position < limitB;
+        const bool readsA = at < limitA;
+        const bool readsB = at < limitB;
 
         if (! readsA && ! readsB)
         {
             active = false;
-            return;
+            break;
         }
 
-        const auto frame = (int) position;
-        const auto fraction = (float) (position - frame);
+        const auto frame = (int) at;
+        const auto fraction = (float) (at - frame);
         float l = 0.0f, r = 0.0f, bl, br;
 
         if (readsA)
@@ -190,39 +197,49 @@ void PianoVoice::render (float* left, float* right, int numSamples, float gain, 
             r += br * scaleB;
         }
 
-        const auto shape = level * toneGain;
+        const auto shape = fade * shaping;
         l *= shape;
         r *= shape;
 
-        for (auto& filter : filters)
+        if (first.enabled)
         {
-            if (filter.enabled)
-            {
-                l = filter.process (l, 0);
-                r = filter.process (r, 1);
-            }
+            l = first.process (l, 0);
+            r = first.process (r, 1);
+        }
+
+        if (second.enabled)
+        {
+            l = second.process (l, 0);
+            r = second.process (r, 1);
         }
 
         left[s] += l;
         right[s] += r;
+        at += rate;
+        shaping += step;
 
-        ++samplesPlayed;
-        position += rate;
-        toneGain += toneGainStep;
-
-        if (--toneCountdown == 0)
-            toneGainStep = 0.0f;
-
-        if (lifeEnded || forcedFade)
+        if (fading)
         {
-            level *= releaseFactor;
+            fade *= releaseFactor;
 
-            if (level * toneGain < silentLevel)
+            if (fade * shaping < silentLevel)
             {
                 active = false;
-                return;
+                ++s;
+                break;
             }
         }
     }
+
+    samplesPlayed += s;
+    toneCountdown -= s;
+    position = at;
+    level = fade;
+    toneGain = shaping;
+    filters[0] = first;
+    filters[1] = second;
+
+    if (toneCountdown == 0)
+        toneGainStep = 0.0f;
 }
 }

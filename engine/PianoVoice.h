@@ -9,8 +9,20 @@
 namespace Korvane
 {
 /** The 4-point cubic read of a stereo int16 recording at frame + fraction (0..1), from frames
-    frame - 1 .. frame + 2 of interleaved samples that start at frame 0; raw int16 values. */
-void cubicSampleStereo16 (const std::int16_t* frames, int frame, float fraction, float& left, float& right) noexcept;
+    frame - 1 .. frame + 2 of interleaved samples that start at frame 0; raw int16 values.
+    Inline: a voice reads once or twice per sample. */
+inline void cubicSampleStereo16 (const std::int16_t* frames, int frame, float fraction, float& left, float& right) noexcept
+{
+    const auto cubic = [fraction] (float ym1, float y0, float y1, float y2)
+    {
+        return y0 + fraction * (0.5f * (y1 - ym1) + fraction * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)
+                                                                + fraction * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1))));
+    };
+
+    const auto* p = frames + 2 * (frame - 1);
+    left = cubic (p[0], p[2], p[4], p[6]);
+    right = cubic (p[1], p[3], p[5], p[7]);
+}
 
 /** One voice of the sampled piano: up to two velocity layers of one recording group, read
     together at one position, shaped every 32 samples by its lane's settings and faded out
@@ -81,5 +93,7 @@ struct PianoVoice
 
 private:
     void updateTone (const LayerToneSettings& tone, double hostSampleRate) noexcept;
+    /** Renders up to numSamples samples, no further than the next tone update. */
+    void renderRun (float* left, float* right, int numSamples, float gain) noexcept;
 };
 }
