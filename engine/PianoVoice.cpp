@@ -24,7 +24,8 @@ const std::int16_t* firstFrame (const core::dsp::PianoZone& zone) noexcept
     return zone.samples.data() + 2 * core::dsp::PianoZone::paddingFrames;
 }
 
-/** The last position from which a 4-point read of the zone's recording still has its frames. */
+/** A position below this reads the recording; the 4-point read around it stays within the
+    silent frames at its ends. */
 double readLimit (const core::dsp::PianoZone& zone) noexcept
 {
     return (double) zone.frameCount - 1.0;

@@ -41,19 +41,21 @@ inline juce::MemoryBlock wrapForHost (const juce::MemoryBlock& pluginBytes)
     return wrapped;
 }
 
-/** A transport at 120 BPM at the position the test moves it to, playing unless stopped. */
+/** A transport at 120 BPM (unless set otherwise) at the position the test moves it to, playing
+    unless stopped. */
 struct PlayingHost : public juce::AudioPlayHead
 {
     juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
         info.setIsPlaying (playing);
-        info.setBpm (120.0);
+        info.setBpm (bpm);
         info.setPpqPosition (ppq);
         return info;
     }
 
     double ppq = 0.0;
     bool playing = true;
+    double bpm = 120.0;
 };
 }

@@ -19,20 +19,6 @@ constexpr int blockSize = 512;
 constexpr double tempo = 40.0;
 constexpr int scaleNotes = 8;
 
-struct SlowHost : public juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (true);
-        info.setBpm (tempo);
-        info.setPpqPosition (ppq);
-        return info;
-    }
-
-    double ppq = 0.0;
-};
-
 struct Note
 {
     int sample;
@@ -64,8 +50,9 @@ TEST (PluginHostPianoChild, DISABLED_AScaleOnThePianoTestSourcePlaysEachNoteAtIt
     if (core::environmentValue ("HX_PLAXELS_TEST_SOURCE") != "piano")
         GTEST_SKIP() << "runs as a child process with HX_PLAXELS_TEST_SOURCE=piano";
 
-    // The document: eight rising plaxels (higher notes stand higher) over the one-bar loop of the first lane, written by a
-    // processor that plays the piano test source as the plug-in does.
+    // The document: eight rising plaxels (a higher one plays a higher note) over the one-bar loop
+    // of the first lane, written by a processor that plays the piano test source as the plug-in
+    // does.
     juce::MemoryBlock state;
     {
         KorvaneAudioProcessor author;
@@ -81,7 +68,8 @@ TEST (PluginHostPianoChild, DISABLED_AScaleOnThePianoTestSourcePlaysEachNoteAtIt
     ASSERT_NE (plugin, nullptr);
 
     // Offline rendering waits for the piano bank before the first block.
-    SlowHost host;
+    PlayingHost host;
+    host.bpm = tempo;
     plugin->setPlayHead (&host);
     plugin->setNonRealtime (true);
     plugin->prepareToPlay (sampleRate, blockSize);
