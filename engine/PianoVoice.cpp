@@ -145,7 +145,7 @@ void PianoVoice::render (float* left, float* right, int numSamples, float gain, 
         if (toneCountdown <= 0)
             updateTone (tone, hostSampleRate);
 
-        const auto run = std::min (numSamples - done, (int) toneCountdown);
+        const auto run = std::min (numSamples - done, toneCountdown);
         renderRun (left + done, right + done, run, gain);
         done += run;
     }
