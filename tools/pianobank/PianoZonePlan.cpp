@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace core::dsp::banktool
@@ -15,7 +16,16 @@ struct InstrumentUse
     std::size_t instrument = 0;
     int velocityLow = 127, velocityHigh = 0;
     int layer = 0;
+    /** The preset's tuning of the instrument, added to the instrument's own. */
+    int tuneCents = 0;
 };
+
+/** Coarse and fine tune of a zone in cents, each taken from the global zone where it has none. */
+int zoneTuneCents (const Sf3File::Zone& zone, const std::optional<Sf3File::Zone>& global)
+{
+    const auto inherited = [&] (Sf3File::Generator g) { return zone.amount (g, global ? global->amount (g, 0) : 0); };
+    return inherited (Sf3File::coarseTune) * 100 + inherited (Sf3File::fineTune);
+}
 
 /** The instruments the preset plays, each with the union of its velocity spans, in layers. */
 std::vector<InstrumentUse> layeredInstruments (const Sf3File::Preset& preset)
@@ -30,8 +40,15 @@ std::vector<InstrumentUse> layeredInstruments (const Sf3File::Preset& preset)
 
         const auto index = (std::size_t) *zone.generators[Sf3File::instrumentGenerator];
         const auto velocities = zone.range (Sf3File::velocityRange, globalVelocities);
+        const auto tune = zoneTuneCents (zone, preset.global);
+        const auto known = uses.count (index) != 0;
         auto& use = uses[index];
+
+        if (known && use.tuneCents != tune)
+            throw std::runtime_error (preset.name + " plays one instrument in two tunings");
+
         use.instrument = index;
+        use.tuneCents = tune;
         use.velocityLow = std::min (use.velocityLow, velocities.first);
         use.velocityHigh = std::max (use.velocityHigh, velocities.second);
     }
@@ -100,7 +117,7 @@ std::vector<SampleZone> sampleZones (const Sf3File& font, const Sf3File::ZoneLis
         z.keys = zone.range (Sf3File::keyRange, globalKeys);
         const auto overridden = zone.generators[Sf3File::overridingRootKey];
         z.rootKey = overridden && *overridden <= 127 ? (int) *overridden : sample.originalPitch;
-        z.tuneCents = sample.pitchCorrection;
+        z.tuneCents = sample.pitchCorrection + zoneTuneCents (zone, instrument.global);
         z.channel = sample.type & (Sf3File::monoSample | Sf3File::leftSample | Sf3File::rightSample);
 
         if (z.rootKey > 127 || z.keys.first > z.keys.second || z.keys.second > 127)
@@ -184,7 +201,7 @@ std::vector<PlannedZone> planPianoZones (const Sf3File& font, int bank, int prog
             zone.layer = use.layer;
             zone.velocityLow = velocities[(std::size_t) use.layer].first;
             zone.velocityHigh = velocities[(std::size_t) use.layer].second;
-            zone.tuneCents = part.tuneCents;
+            zone.tuneCents = part.tuneCents + use.tuneCents;
             zone.leftSample = zone.rightSample = part.sample;
 
             if (part.channel == Sf3File::leftSample)

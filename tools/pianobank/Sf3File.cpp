@@ -92,6 +92,11 @@ void readZones (Sf3File::ZoneList& list, std::pair<std::size_t, std::size_t> bag
 }
 }
 
+int Sf3File::Zone::amount (Generator g, int fallback) const
+{
+    return generators[g] ? (int) (std::int16_t) *generators[g] : fallback;
+}
+
 std::pair<int, int> Sf3File::Zone::range (Generator g, std::pair<int, int> fallback) const
 {
     if (! generators[g])

@@ -23,6 +23,8 @@ public:
         instrumentGenerator = 41,
         keyRange = 43,
         velocityRange = 44,
+        coarseTune = 51,
+        fineTune = 52,
         sampleId = 53,
         overridingRootKey = 58,
         numGenerators = 61
@@ -37,6 +39,9 @@ public:
 
         /** A range generator's low and high byte, or the fallback when the zone lacks it. */
         std::pair<int, int> range (Generator g, std::pair<int, int> fallback) const;
+
+        /** A signed generator's amount, or the fallback when the zone lacks it. */
+        int amount (Generator g, int fallback) const;
     };
 
     /** Zones in file order; the first is the global zone when it lacks the terminal generator. */
