@@ -1,22 +1,77 @@
 #pragma once
 
+#include "editor/PlaceholderView.h"
+
+#include <array>
+#include <functional>
+
 namespace Korvane
 {
-/** The rail of per-colour lanes beside the canvas. */
-class RailView
+class PatternModel;
+class PlaybackEngine;
+class ColorSelectorComponent;
+
+/** Stand-in for the rail of per-colour lanes beside the canvas. It shows the colour selector and
+    the probability pad that the editor owns, and keeps the draw mode in the document. */
+class RailView : public core::ui::PlaceholderView
 {
 public:
     /** What a drag on the canvas draws; stored in the document as its curve draw flag
-        (false PLAXELS, true CURVE). */
+        (false Plaxels, true Curve). */
     enum class DrawMode : int
     {
-        PLAXELS = 0,
-        CURVE = 1
+        Plaxels = 0,
+        Curve = 1
     };
 
     /** The frame of a flyout, and the contents of the RANGE and QUANT flyouts. */
     class Flyout;
     class RangeFlyoutContent;
     class QuantFlyoutContent;
+
+    RailView (PatternModel& model, PlaybackEngine& engine, ColorSelectorComponent& colourSelector,
+              juce::Component& xyPad);
+    ~RailView() override;
+
+    /** A lane's colour was tapped. */
+    std::function<void (int lane)> onColourSelected;
+    /** Called by every setDrawMode, after the mode is in the document. */
+    std::function<void (DrawMode)> onDrawModeChanged;
+    /** CLEAR ALL was tapped. */
+    std::function<void()> onClearAll;
+    /** Asks the owner to show a flyout left of the anchor, given in anchorOwner's coordinates;
+        onClose runs once when the owner takes it down. */
+    std::function<void (juce::Component* flyout, juce::Component* anchorOwner, juce::Rectangle<int> anchor,
+                        std::function<void()> onClose)> onShowFlyout;
+    std::function<void()> onCloseFlyout;
+
+    /** Some lane plays Probability; lays the rail out again when it changed. */
+    void setProbabilityActive (bool active);
+    bool isProbabilityActive() const noexcept { return probabilityActive; }
+
+    /** Rebuilds the lane texts and bars from the document. */
+    void refresh();
+    /** Per lane the plaxel-loop and curve-loop phases; negative means no playhead. */
+    void setPlayheads (const float plaxelPhases[4], const float curvePhases[4]);
+    /** Lanes above 3, and negative ones, are ignored. */
+    void selectLane (int lane);
+    int getSelectedLane() const noexcept { return selectedLane; }
+    /** Stores the mode in the document (its change bit only when it changed), then tells the
+        owner. */
+    void setDrawMode (DrawMode mode);
+    /** Re-places an open flyout after the rail was laid out. */
+    void relayoutFlyout();
+
+    void resized() override;
+
+private:
+    PatternModel& model;
+    ColorSelectorComponent& colourSelector;
+    juce::Component& xyPad;
+    bool probabilityActive = false;
+    int selectedLane = 0;
+    std::array<float, 8> playheads {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RailView)
 };
 }

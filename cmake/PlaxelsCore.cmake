@@ -21,6 +21,13 @@ juce_add_binary_data (plaxels_hud_fonts
         "${CMAKE_SOURCE_DIR}/resources/fonts/IBMPlexMono-Bold.ttf")
 set_target_properties (plaxels_hud_fonts PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
 
+# The top bar's logo, drawn by tools/draw-logo.py.
+juce_add_binary_data (plaxels_logo
+    HEADER_NAME LogoData.h
+    NAMESPACE LogoData
+    SOURCES "${CMAKE_SOURCE_DIR}/resources/logo.png")
+set_target_properties (plaxels_logo PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+
 target_include_directories (plaxels_core PUBLIC "${CMAKE_SOURCE_DIR}")
 
 target_compile_definitions (plaxels_core
@@ -52,6 +59,7 @@ set_target_properties (plaxels_core PROPERTIES
 target_link_libraries (plaxels_core
     PRIVATE
         plaxels_hud_fonts
+        plaxels_logo
         juce::juce_core
         juce::juce_events
         juce::juce_data_structures

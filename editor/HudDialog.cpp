@@ -24,28 +24,27 @@ float componentZoomFactor (const juce::Component* component)
     return (std::isfinite (zoom) && zoom > 1.01f) ? zoom : 1.0f;
 }
 
-void showHudDialog (std::unique_ptr<juce::Component> content, juce::Component* parent,
-                    const juce::String& title, juce::Colour colour)
+juce::Component* showHudDialog (std::unique_ptr<juce::Component> content, juce::Component* parent,
+                                const juce::String& title, juce::Colour colour)
 {
     if (content == nullptr)
-        return;
+        return nullptr;
 
     if (parent != nullptr && inWindowDialogsEnabled())
     {
         // The card is a child of the host and deletes itself.
-        new InWindowDialog (std::move (content), *parent->getTopLevelComponent(), componentZoomFactor (parent),
-                            title, colour);
-        return;
+        return new InWindowDialog (std::move (content), *parent->getTopLevelComponent(), componentZoomFactor (parent),
+                                   title, colour);
     }
 
-    launchNativeDialog (std::move (content), parent, title, colour);
+    return launchNativeDialog (std::move (content), parent, title, colour);
 }
 
-void launchNativeDialog (std::unique_ptr<juce::Component> content, juce::Component* parent,
-                         const juce::String& title, juce::Colour colour)
+juce::DialogWindow* launchNativeDialog (std::unique_ptr<juce::Component> content, juce::Component* parent,
+                                        const juce::String& title, juce::Colour colour)
 {
     if (content == nullptr)
-        return;
+        return nullptr;
 
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned (ZoomedDialogContent::wrap (std::move (content), parent).release());
@@ -56,7 +55,7 @@ void launchNativeDialog (std::unique_ptr<juce::Component> content, juce::Compone
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
     options.componentToCentreAround = nullptr;
-    options.launchAsync();
+    return options.launchAsync();
 }
 
 void dismissEnclosingDialog (juce::Component& content)

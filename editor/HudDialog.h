@@ -18,13 +18,15 @@ float componentZoomFactor (const juce::Component* component);
 
 /** Opens a dialog for the content, which it owns until the dialog closes: a card over the
     parent's top-level component when there is a parent and in-window dialogs are enabled,
-    otherwise a native dialog window. A null content opens nothing. */
-void showHudDialog (std::unique_ptr<juce::Component> content, juce::Component* parent,
-                    const juce::String& title, juce::Colour colour);
+    otherwise a native dialog window. A null content opens nothing. Returns the card or the window
+    (null when nothing opened), which deletes itself once closed: hold it in a SafePointer. */
+juce::Component* showHudDialog (std::unique_ptr<juce::Component> content, juce::Component* parent,
+                                const juce::String& title, juce::Colour colour);
 
 /** showHudDialog's native window whatever the switch says: asynchronous, framed by JUCE without
-    a native title bar, fixed in size, closed by Escape, the content zoomed for the parent. */
-void launchNativeDialog (std::unique_ptr<juce::Component> content, juce::Component* parent,
+    a native title bar, fixed in size, closed by Escape, the content zoomed for the parent.
+    Returns the window, or null for a null content. */
+juce::DialogWindow* launchNativeDialog (std::unique_ptr<juce::Component> content, juce::Component* parent,
                          const juce::String& title, juce::Colour colour);
 
 /** Closes the card or the dialog window that holds the component, or else ends the modal state

@@ -73,20 +73,20 @@ void SettingsAboutDialog::resized()
     oscChangedButton.setBounds (20, 124, 160, 30);
 }
 
-void showSettingsAboutDialog (juce::Component* parent, std::unique_ptr<juce::Component> settingsPage,
-                              const AboutInfo& about, osc::OscOutputConfig* oscConfig,
-                              std::function<void()> oscChanged, const std::vector<juce::String>& oscSourceNames,
-                              std::function<bool()> oscConnectionTest, osc::SourceLanes oscLanes,
-                              SettingsAboutDialog::MidiSetup* midiSetup, const juce::String& pageName)
+juce::Component* showSettingsAboutDialog (juce::Component* parent, std::unique_ptr<juce::Component> settingsPage,
+                                          const AboutInfo& about, osc::OscOutputConfig* oscConfig,
+                                          std::function<void()> oscChanged, const std::vector<juce::String>& oscSourceNames,
+                                          std::function<bool()> oscConnectionTest, osc::SourceLanes oscLanes,
+                                          SettingsAboutDialog::MidiSetup* midiSetup, const juce::String& pageName)
 {
     if (parent == nullptr)
-        return;
+        return nullptr;
 
     auto dialog = std::make_unique<SettingsAboutDialog> (std::move (settingsPage), about, oscConfig, oscSourceNames,
                                                          std::move (oscConnectionTest), oscLanes, midiSetup);
     dialog->onOscChanged = std::move (oscChanged);
     dialog->showPage (pageName);
     dialog->setSize (600, 880);
-    ui::showHudDialog (std::move (dialog), parent, about.productName + " Settings", HudTheme::ink);
+    return ui::showHudDialog (std::move (dialog), parent, about.productName + " Settings", HudTheme::ink);
 }
 }

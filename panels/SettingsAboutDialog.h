@@ -61,10 +61,10 @@ private:
 
 /** Builds the settings dialog on the named page (the first page for any name that is not one of
     its pages) and shows it over the parent, titled with the product name + " Settings". Without a
-    parent it only releases what it was given. */
-void showSettingsAboutDialog (juce::Component* parent, std::unique_ptr<juce::Component> settingsPage,
-                              const AboutInfo& about, osc::OscOutputConfig* oscConfig,
-                              std::function<void()> oscChanged, const std::vector<juce::String>& oscSourceNames,
-                              std::function<bool()> oscConnectionTest, osc::SourceLanes oscLanes,
-                              SettingsAboutDialog::MidiSetup* midiSetup, const juce::String& pageName);
+    parent it only releases what it was given. Returns the dialog as showHudDialog does. */
+juce::Component* showSettingsAboutDialog (juce::Component* parent, std::unique_ptr<juce::Component> settingsPage,
+                                          const AboutInfo& about, osc::OscOutputConfig* oscConfig,
+                                          std::function<void()> oscChanged, const std::vector<juce::String>& oscSourceNames,
+                                          std::function<bool()> oscConnectionTest, osc::SourceLanes oscLanes,
+                                          SettingsAboutDialog::MidiSetup* midiSetup, const juce::String& pageName);
 }

@@ -14,24 +14,39 @@ public:
     {
         addAndMakeVisible (*page);
         setBounds (0, 0, width, height);
-        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+
+        // A second tooltip window would show every tip twice.
+        if (! page->getProperties().contains (plaxels::ui::UiPage::ownsTooltipWindow))
+            tooltips = std::make_unique<juce::TooltipWindow> (this);
+
+        // Visible before it has a peer, so that the page counts as showing while it is put on the
+        // desktop (OpenGL surfaces attach then).
         setVisible (true);
+        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         toFront (true);
     }
 
     void resized() override { page->setBounds (getLocalBounds()); }
 
+    juce::Component& getPage() noexcept { return *page; }
+
 private:
     std::unique_ptr<juce::Component> page;
-    juce::TooltipWindow tooltips { this };
+    std::unique_ptr<juce::TooltipWindow> tooltips;
 };
 
 constexpr const char* usage =
-    "usage: plaxels_ui_host [--page=NAME] [--size=WIDTHxHEIGHT] [--shot=FILE.png] [--after=MILLISECONDS]\n"
-    "Shows one page (default gallery, 800x600); with --shot it writes a PNG of the window after the\n"
-    "given time (default 500) and quits.\n";
+    "usage: plaxels_ui_host [--page=NAME] [--size=WIDTHxHEIGHT] [--actions=STEPS] [--after=MILLISECONDS]\n"
+    "                       [--report] [--shot=FILE.png]\n"
+    "Shows one page (default gallery; at the page's own size, else 800x600). STEPS, separated by ';',\n"
+    "run 50 ms apart: 'hover X,Y', 'click X,Y' (window coordinates, through the window's peer),\n"
+    "'wait MS', or a step the page knows. The given time (default 500) after the last step, --report\n"
+    "prints the page's report and --shot writes a PNG of the window; with either the host then quits.\n";
 
-class UiHostApplication : public juce::JUCEApplication
+constexpr int stepIntervalMs = 50;
+
+class UiHostApplication : public juce::JUCEApplication,
+                          private juce::Timer
 {
 public:
     const juce::String getApplicationName() override    { return "PLAXELS UI test host"; }
@@ -42,11 +57,12 @@ public:
     {
         const juce::ArgumentList args ("plaxels_ui_host", commandLine);
         const auto pageName = args.containsOption ("--page") ? args.getValueForOption ("--page") : "gallery";
-        const auto size = args.containsOption ("--size") ? args.getValueForOption ("--size") : "800x600";
+        auto page = plaxels::ui::UiPage::create (pageName);
+        auto size = args.containsOption ("--size") ? args.getValueForOption ("--size")
+                  : page != nullptr && ! page->getBounds().isEmpty() ? juce::String (page->getWidth()) + "x" + juce::String (page->getHeight())
+                                                                       : "800x600";
         const auto width = size.upToFirstOccurrenceOf ("x", false, false).getIntValue();
         const auto height = size.fromFirstOccurrenceOf ("x", false, false).getIntValue();
-
-        auto page = plaxels::ui::UiPage::create (pageName);
 
         if (page == nullptr || width <= 0 || height <= 0)
         {
@@ -57,13 +73,17 @@ public:
         }
 
         window = std::make_unique<PageWindow> (std::move (page), width, height);
+        steps = juce::StringArray::fromTokens (args.getValueForOption ("--actions"), ";", "");
+        steps.trim();
+        steps.removeEmptyStrings();
+        afterMs = args.containsOption ("--after") ? juce::jmax (0, args.getValueForOption ("--after").getIntValue()) : 500;
+        wantsReport = args.containsOption ("--report");
 
         if (args.containsOption ("--shot"))
-        {
-            const auto file = args.getFileForOption ("--shot");
-            const auto after = args.containsOption ("--after") ? args.getValueForOption ("--after").getIntValue() : 500;
-            juce::Timer::callAfterDelay (juce::jmax (0, after), [this, file] { writeShot (file); });
-        }
+            shotFile = args.getFileForOption ("--shot");
+
+        if (wantsReport || shotFile != juce::File())
+            startTimer (stepIntervalMs);
     }
 
     void shutdown() override { window.reset(); }
@@ -71,6 +91,75 @@ public:
     void systemRequestedQuit() override { quit(); }
 
 private:
+    void timerCallback() override
+    {
+        if (nextStep < steps.size())
+        {
+            runStep (steps[nextStep++]);
+            return;
+        }
+
+        stopTimer();
+        juce::Timer::callAfterDelay (afterMs, [this] { finish(); });
+    }
+
+    void runStep (const juce::String& step)
+    {
+        const auto verb = step.upToFirstOccurrenceOf (" ", false, false);
+        const auto argument = step.fromFirstOccurrenceOf (" ", false, false).trim();
+        const juce::Point<float> position ((float) argument.upToFirstOccurrenceOf (",", false, false).getIntValue(),
+                                           (float) argument.fromFirstOccurrenceOf (",", false, false).getIntValue());
+
+        if (verb == "hover")
+        {
+            sendMouse (position, false);
+        }
+        else if (verb == "click")
+        {
+            sendMouse (position, false);
+            sendMouse (position, true);
+            sendMouse (position, false);
+        }
+        else if (verb == "wait")
+        {
+            startTimer (juce::jmax (1, argument.getIntValue()));
+            return;
+        }
+        else if (auto* scripted = dynamic_cast<plaxels::ui::UiPage::Scripted*> (&window->getPage());
+                 scripted == nullptr || ! scripted->perform (verb, argument))
+        {
+            std::cerr << "unknown step: " << step << "\n";
+            setApplicationReturnValue (2);
+        }
+
+        startTimer (stepIntervalMs);
+    }
+
+    /** A pointer event as the window's peer delivers what the system sends it. */
+    void sendMouse (juce::Point<float> position, bool buttonDown)
+    {
+        const auto modifiers = buttonDown ? juce::ModifierKeys().withFlags (juce::ModifierKeys::leftButtonModifier)
+                                          : juce::ModifierKeys();
+        juce::ModifierKeys::currentModifiers = modifiers;
+
+        if (auto* peer = window->getPeer())
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, modifiers,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
+    }
+
+    void finish()
+    {
+        if (wantsReport)
+            if (auto* scripted = dynamic_cast<plaxels::ui::UiPage::Scripted*> (&window->getPage()))
+                std::cout << scripted->report().joinIntoString ("\n") << std::endl;
+
+        if (shotFile != juce::File())
+            writeShot (shotFile);
+
+        quit();
+    }
+
     void writeShot (const juce::File& file)
     {
         const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
@@ -83,11 +172,14 @@ private:
             std::cerr << "cannot write " << file.getFullPathName() << "\n";
             setApplicationReturnValue (1);
         }
-
-        quit();
     }
 
     std::unique_ptr<PageWindow> window;
+    juce::StringArray steps;
+    int nextStep = 0;
+    int afterMs = 500;
+    bool wantsReport = false;
+    juce::File shotFile;
 };
 }
 

@@ -21,5 +21,21 @@ struct UiPage
     /** A new page of that name, or null when there is none. */
     static std::unique_ptr<juce::Component> create (const juce::String& name);
     static juce::StringArray names();
+
+    /** A page that has this property shows its tooltips itself: the host adds no tooltip window. */
+    static inline const juce::Identifier ownsTooltipWindow { "ownsTooltipWindow" };
+
+    /** What a page may add to the host's script (--actions) and print for it (--report). */
+    struct Scripted
+    {
+        virtual ~Scripted() = default;
+
+        /** Carries out a script step that is no pointer action; false when the page has no such
+            step. */
+        virtual bool perform (const juce::String& verb, const juce::String& argument) = 0;
+
+        /** The lines --report prints, once the script has run. */
+        virtual juce::StringArray report() = 0;
+    };
 };
 }

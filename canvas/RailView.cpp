@@ -1,0 +1,81 @@
+#include "canvas/RailView.h"
+
+#include "canvas/ColorSelectorComponent.h"
+#include "processor/PatternModel.h"
+
+namespace Korvane
+{
+namespace
+{
+constexpr int selectorTop = 40, selectorHeight = 60, padHeight = 160, margin = 8;
+}
+
+RailView::RailView (PatternModel& m, PlaybackEngine&, ColorSelectorComponent& selector, juce::Component& pad)
+    : PlaceholderView ("RailView"), model (m), colourSelector (selector), xyPad (pad)
+{
+    addAndMakeVisible (colourSelector);
+    addAndMakeVisible (xyPad);
+}
+
+RailView::~RailView() = default;
+
+void RailView::setProbabilityActive (bool active)
+{
+    if (active == probabilityActive)
+        return;
+
+    probabilityActive = active;
+    record (juce::String ("setProbabilityActive ") + (active ? "on" : "off"));
+    resized();
+}
+
+void RailView::refresh()
+{
+    record ("refresh");
+    repaint();
+}
+
+void RailView::setPlayheads (const float plaxelPhases[4], const float curvePhases[4])
+{
+    std::array<float, 8> phases {};
+    std::copy (plaxelPhases, plaxelPhases + 4, phases.begin());
+    std::copy (curvePhases, curvePhases + 4, phases.begin() + 4);
+
+    if (phases == playheads)
+        return;
+
+    playheads = phases;
+    record ("setPlayheads");
+    repaint();
+}
+
+void RailView::selectLane (int lane)
+{
+    if ((unsigned int) lane > 3u)
+        return;
+
+    selectedLane = lane;
+    record ("selectLane " + juce::String (lane));
+}
+
+void RailView::setDrawMode (DrawMode mode)
+{
+    model.setCurveDrawMode (mode == DrawMode::Curve);
+    record ("setDrawMode " + juce::String ((int) mode));
+
+    if (onDrawModeChanged)
+        onDrawModeChanged (mode);
+}
+
+void RailView::relayoutFlyout()
+{
+    record ("relayoutFlyout");
+}
+
+void RailView::resized()
+{
+    const auto width = juce::jmax (0, getWidth() - 2 * margin);
+    colourSelector.setBounds (margin, selectorTop, width, selectorHeight);
+    xyPad.setBounds (margin, selectorTop + selectorHeight + margin, width, padHeight);
+}
+}

@@ -1,0 +1,144 @@
+#include "pages/EditorPage.h"
+
+#include "panels/SettingsAboutDialog.h"
+
+namespace plaxels::ui
+{
+namespace
+{
+const UiPage::Registration registration ("editor", [] { return std::make_unique<EditorPage>(); });
+
+juce::String text (juce::Rectangle<int> r)
+{
+    return juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
+         + juce::String (r.getHeight());
+}
+
+template <typename Type>
+Type* findDescendant (juce::Component& root)
+{
+    if (auto* found = dynamic_cast<Type*> (&root))
+        return found;
+
+    for (auto* child : root.getChildren())
+        if (auto* found = findDescendant<Type> (*child))
+            return found;
+
+    return nullptr;
+}
+
+void describeViews (juce::Component& content, juce::Component& parent, juce::StringArray& lines)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getComponentID().isNotEmpty())
+        {
+            auto line = "component " + child->getComponentID() + " " + text (content.getLocalArea (&parent, child->getBounds()))
+                      + (child->isVisible() ? " visible" : " hidden");
+
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                line << (button->getToggleState() ? " on" : " off");
+
+            lines.add (line);
+
+            if (auto* placeholder = dynamic_cast<core::ui::PlaceholderView*> (child); placeholder != nullptr && ! placeholder->getCalls().isEmpty())
+                lines.add ("calls " + child->getComponentID() + " " + placeholder->getCalls().joinIntoString ("|"));
+        }
+
+        describeViews (content, *child, lines);
+    }
+}
+
+juce::String shownTooltip()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    auto* underMouse = desktop.getMainMouseSource().getComponentUnderMouse();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* tooltips = dynamic_cast<juce::TooltipWindow*> (desktop.getComponent (i));
+            tooltips != nullptr && tooltips->isVisible() && underMouse != nullptr)
+            return tooltips->getTipFor (*underMouse);
+
+    return "none";
+}
+}
+
+EditorPage::EditorPage()
+{
+    getProperties().set (UiPage::ownsTooltipWindow, true);
+    open();
+    setSize (editor->getWidth(), editor->getHeight());
+}
+
+EditorPage::~EditorPage()
+{
+    editor.reset();
+}
+
+void EditorPage::open()
+{
+    editor.reset (dynamic_cast<KorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    addAndMakeVisible (*editor);
+    resized();
+}
+
+void EditorPage::reopen()
+{
+    editor.reset();
+    open();
+}
+
+void EditorPage::resized()
+{
+    if (editor == nullptr || getLocalBounds().isEmpty())
+        return;
+
+    // As a host sizes a plug-in's window: within the editor's own limits.
+    auto bounds = getLocalBounds();
+
+    if (auto* constrainer = editor->getConstrainer())
+        constrainer->checkBounds (bounds, editor->getBounds(), getLocalBounds(), false, false, false, false);
+
+    editor->setBounds (bounds);
+}
+
+bool EditorPage::perform (const juce::String& verb, const juce::String& argument)
+{
+    if (verb != "reopen")
+        return false;
+
+    for (int i = 0; i < juce::jmax (1, argument.getIntValue()); ++i)
+        reopen();
+
+    return true;
+}
+
+juce::StringArray EditorPage::report()
+{
+    auto& content = editor->getContent();
+    juce::StringArray lines;
+    lines.add ("editor " + juce::String (editor->getWidth()) + " " + juce::String (editor->getHeight()));
+    lines.add ("uiScale " + juce::String (editor->getUiScale(), 4));
+    lines.add ("content " + juce::String (content.getWidth()) + " " + juce::String (content.getHeight()));
+    lines.add ("logoArea " + text (editor->getLogoArea()));
+    describeViews (content, content, lines);
+
+    if (auto* tempo = dynamic_cast<juce::Slider*> (content.findChildWithID ("tempoSlider")))
+        lines.add ("tempo " + tempo->getTextFromValue (tempo->getValue()));
+
+    if (auto* midi = dynamic_cast<juce::Button*> (content.findChildWithID ("midiButton")))
+        lines.add ("midiText " + midi->getButtonText());
+
+    lines.add ("silentMode " + juce::String ((int) processor.getSilentMode().load()));
+    lines.add ("engineSilentMode " + juce::String ((int) processor.getEngine().isSilentMode()));
+    lines.add ("startRequest " + juce::String ((int) processor.getStandaloneStartRequest().load()));
+    lines.add ("tooltip " + shownTooltip());
+
+    auto* dialog = editor->getOpenDialog();
+    auto* settings = dialog != nullptr ? findDescendant<core::SettingsAboutDialog> (*dialog) : nullptr;
+    lines.add (settings == nullptr ? juce::String ("dialog none")
+                                   : "dialog " + juce::String (dialog->isOnDesktop() ? "native " : "card ") + dialog->getName()
+                                         + " page " + settings->getCurrentPage());
+    return lines;
+}
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "editor/KorvaneAudioProcessorEditor.h"
+#include "pages/UiPage.h"
+#include "processor/KorvaneAudioProcessor.h"
+
+namespace plaxels::ui
+{
+/** A processor and its editor, as a host shows them: the editor takes the page's size within its
+    own limits. Script step "reopen N" closes the editor and opens a new one N times. Its report
+    gives the editor's size and scale and every view's bounds in content units, with the state of
+    the top bar, the processor's transport and Silent Mode, the tooltip shown and the open dialog. */
+class EditorPage : public juce::Component,
+                   public UiPage::Scripted
+{
+public:
+    EditorPage();
+    ~EditorPage() override;
+
+    KorvaneAudioProcessor& getProcessor() noexcept { return processor; }
+    KorvaneAudioProcessorEditor& getEditor() noexcept { return *editor; }
+
+    /** Closes the editor and opens a new one on the same processor. */
+    void reopen();
+
+    bool perform (const juce::String& verb, const juce::String& argument) override;
+    juce::StringArray report() override;
+
+    void resized() override;
+
+private:
+    void open();
+
+    KorvaneAudioProcessor processor;
+    std::unique_ptr<KorvaneAudioProcessorEditor> editor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorPage)
+};
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "editor/PlaceholderView.h"
+#include "processor/ChordSettings.h"
+#include "processor/ScaleSequencerConfig.h"
+
+#include <functional>
+
+namespace core
+{
+/** Stand-in for the scale-sequencer strip. It knows nothing of the document: everything goes
+    through the callbacks its owner fills. */
+class ScaleSequencerStrip : public ui::PlaceholderView
+{
+public:
+    /** The strip's hooks; each may be empty. */
+    struct Callbacks
+    {
+        std::function<ScaleSequencerConfig()> getConfig;
+        std::function<void (const ScaleSequencerConfig&)> setConfig;
+        std::function<double()> playheadBars;
+        std::function<bool()> isPlaying;
+        std::function<juce::Colour (int index)> segmentColour;
+        std::function<bool (int pitchClass, juce::Colour& colour, float& level)> pitchClassHighlight;
+        std::function<int()> getTuningIndex;
+        std::function<void (int)> setTuningIndex;
+        std::function<void()> importTuning;
+        std::function<bool (int degree, int degreeCount, juce::Colour& colour, float& level)> degreeHighlight;
+        /** Shows a popup next to an anchor given in the strip's coordinates. */
+        std::function<void (juce::Component* popup, juce::Rectangle<int> anchor)> showPopup;
+        std::function<void()> closePopup;
+        std::function<ChordSettings()> getChordSettings;
+        std::function<void (const ChordSettings&)> setChordSettings;
+        std::function<void()> openChordSettings;
+    };
+
+    ScaleSequencerStrip();
+    ~ScaleSequencerStrip() override;
+
+    /** Replaces the whole record. */
+    void setCallbacks (const Callbacks& newCallbacks) { callbacks = newCallbacks; }
+    const Callbacks& getCallbacks() const noexcept { return callbacks; }
+
+    /** Pulls the sequence, the playhead and the current segment and repaints what changed. */
+    void tick();
+    /** Deletes the popups the strip owns. */
+    void closePopups();
+
+private:
+    Callbacks callbacks;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScaleSequencerStrip)
+};
+}
