@@ -1,0 +1,77 @@
+#pragma once
+
+#include "editor/KorvaneAudioProcessorEditor.h"
+#include "processor/KorvaneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace juce
+{
+inline void PrintTo (const Rectangle<int>& r, std::ostream* os)
+{
+    *os << r.toString();
+}
+}
+
+namespace plaxels::test
+{
+/** A processor and its editor, not on the desktop, as a host creates them. */
+struct EditorRig
+{
+    /** Opens the editor after the preparation of the processor. */
+    explicit EditorRig (const std::function<void (KorvaneAudioProcessor&)>& beforeOpening = {})
+    {
+        if (beforeOpening)
+            beforeOpening (processor);
+
+        open();
+    }
+
+    ~EditorRig() { editor.reset(); }
+
+    void open() { editor.reset (dynamic_cast<KorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded())); }
+
+    juce::Component& content() { return editor->getContent(); }
+
+    /** A view of the content, searched by its member name through the whole tree. */
+    template <typename Type = juce::Component>
+    Type& view (const juce::String& memberName)
+    {
+        auto* found = dynamic_cast<Type*> (find (content(), memberName));
+
+        if (found == nullptr)
+            throw std::runtime_error (("no view " + memberName).toStdString());
+
+        return *found;
+    }
+
+    /** A view's bounds in content units. */
+    juce::Rectangle<int> bounds (const juce::String& memberName)
+    {
+        auto& v = view (memberName);
+        return content().getLocalArea (v.getParentComponent(), v.getBounds());
+    }
+
+    KorvaneAudioProcessor processor;
+    std::unique_ptr<KorvaneAudioProcessorEditor> editor;
+
+private:
+    static juce::Component* find (juce::Component& parent, const juce::String& memberName)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getComponentID() == memberName)
+                return child;
+
+            if (auto* found = find (*child, memberName))
+                return found;
+        }
+
+        return nullptr;
+    }
+};
+}

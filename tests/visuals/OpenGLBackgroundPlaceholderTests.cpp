@@ -1,0 +1,88 @@
+#include "support/TestHelpers.h"
+#include "visuals/OpenGLBackgroundComponent.h"
+
+#include <gtest/gtest.h>
+
+using Korvane::OpenGLBackgroundComponent;
+
+TEST (OpenGLBackgroundPlaceholder, AttachesOnlyThroughTheMessageLoopAndWhileNotSuspended)
+{
+    OpenGLBackgroundComponent background;
+    EXPECT_FALSE (background.isGLAttached());
+
+    // Not showing: attachGLNow only lifts the suspension.
+    background.detachGL();
+    EXPECT_TRUE (background.isSuspended());
+    background.attachGLNow();
+    EXPECT_FALSE (background.isSuspended());
+    EXPECT_FALSE (background.isGLAttached());
+
+    // A re-attach posted before a detach finds the component suspended and does nothing.
+    background.reattachGL();
+    background.detachGL();
+    plaxels::test::pumpMessages();
+    EXPECT_FALSE (background.isGLAttached());
+
+    background.reattachGL();
+    background.reattachGL();
+    EXPECT_FALSE (background.isGLAttached()) << "not before the message loop turns";
+    plaxels::test::pumpMessages();
+    EXPECT_TRUE (background.isGLAttached());
+    EXPECT_EQ (background.countCalls ("attached"), 1);
+
+    background.detachGL();
+    EXPECT_FALSE (background.isGLAttached());
+    EXPECT_TRUE (background.isSuspended());
+
+    // Deleted with a re-attach posted.
+    auto doomed = std::make_unique<OpenGLBackgroundComponent>();
+    doomed->reattachGL();
+    doomed.reset();
+    plaxels::test::pumpMessages();
+}
+
+TEST (OpenGLBackgroundPlaceholder, CarriesPulsesOnTheSphereAndDropsThemWhenTheRingIsFull)
+{
+    OpenGLBackgroundComponent background;
+    background.pushPulse (2, 0.25f, 0.5f, 0.8f);
+    background.pushPulse (1, 0.0f, 0.0f, 0.5f);
+
+    Korvane::PulseEvent pulse;
+    ASSERT_TRUE (background.getPulseRing().pop (pulse));
+    EXPECT_EQ (pulse.lane, 2);
+    EXPECT_NEAR (pulse.x, 0.0f, 1.0e-6f);
+    EXPECT_NEAR (pulse.y, 0.0f, 1.0e-6f);
+    EXPECT_NEAR (pulse.z, 1.0f, 1.0e-6f);
+    EXPECT_FLOAT_EQ (pulse.intensity, 0.8f);
+    ASSERT_TRUE (background.getPulseRing().pop (pulse));
+    EXPECT_NEAR (pulse.y, 1.0f, 1.0e-6f) << "v = 0 is the pole";
+    EXPECT_FALSE (background.getPulseRing().pop (pulse));
+
+    for (int i = 0; i < 40; ++i)
+        background.pushPulse (0, 0.5f, 0.5f, 1.0f);
+
+    EXPECT_EQ (background.countCalls ("pushPulse dropped"), 40 - 31) << "one slot always stays free";
+
+    int held = 0;
+    while (background.getPulseRing().pop (pulse))
+        ++held;
+
+    EXPECT_EQ (held, 31);
+}
+
+TEST (OpenGLBackgroundPlaceholder, HandsTheSnapshotOverWhole)
+{
+    OpenGLBackgroundComponent background;
+    PlaneSnapshot snapshot;
+    snapshot.plaxels.push_back ({ 0.1f, 0.2f, 0.3f, 0.4f, 2, 7 });
+    snapshot.hudTopRight = "BAR 2  /  BEAT 3.1";
+    snapshot.planeEnabled = true;
+    background.setPlaneSnapshot (snapshot);
+    snapshot.hudTopRight = "changed afterwards";
+
+    const auto published = background.getPlaneSnapshot();
+    ASSERT_EQ (published.plaxels.size(), 1u);
+    EXPECT_EQ (published.plaxels[0].id, 7);
+    EXPECT_EQ (published.hudTopRight, juce::String ("BAR 2  /  BEAT 3.1"));
+    EXPECT_TRUE (published.planeEnabled);
+}
