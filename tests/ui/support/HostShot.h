@@ -5,22 +5,58 @@
 
 namespace plaxels::uitest
 {
+/** What one run of the UI test host left: the lines it printed and the PNG it wrote. */
+struct HostRun
+{
+    juce::StringArray lines;
+    juce::Image shot;
+
+    /** The rest of the first line that starts with the key and a space; empty when none does. */
+    juce::String value (const juce::String& key) const
+    {
+        for (const auto& line : lines)
+            if (line.startsWith (key + " "))
+                return line.substring (key.length() + 1);
+
+        return {};
+    }
+
+    /** The bounds a report line "component ID x y w h ..." gives; empty when there is none. */
+    juce::Rectangle<int> bounds (const juce::String& componentId) const
+    {
+        const auto fields = juce::StringArray::fromTokens (value ("component " + componentId), " ", {});
+        return fields.size() < 4 ? juce::Rectangle<int>()
+                                 : juce::Rectangle<int> (fields[0].getIntValue(), fields[1].getIntValue(),
+                                                         fields[2].getIntValue(), fields[3].getIntValue());
+    }
+};
+
+/** Runs the UI test host with the arguments, asking it for a report and a PNG; the host inherits
+    this program's environment. */
+inline HostRun runHost (juce::StringArray arguments)
+{
+    const auto file = juce::File::createTempFile (".png");
+    arguments.insert (0, PLAXELS_UI_HOST);
+    arguments.add ("--report");
+    arguments.add ("--shot=" + file.getFullPathName());
+
+    HostRun run;
+    juce::ChildProcess host;
+
+    if (! host.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return run;
+
+    const auto output = host.readAllProcessOutput();
+    EXPECT_EQ (host.getExitCode(), 0u) << output;
+    run.lines = juce::StringArray::fromLines (output);
+    run.shot = juce::ImageFileFormat::loadFrom (file);
+    file.deleteFile();
+    return run;
+}
+
 /** A PNG of one page as the UI test host shows it, read back; invalid when the host failed. */
 inline juce::Image shotOfTheHost (const juce::String& page, int width, int height)
 {
-    const auto file = juce::File::createTempFile (".png");
-    juce::ChildProcess host;
-    const juce::StringArray command { PLAXELS_UI_HOST, "--page=" + page,
-                                      "--size=" + juce::String (width) + "x" + juce::String (height),
-                                      "--shot=" + file.getFullPathName(), "--after=300" };
-
-    if (! host.start (command, juce::ChildProcess::wantStdErr))
-        return {};
-
-    const auto errors = host.readAllProcessOutput();
-    EXPECT_EQ (host.getExitCode(), 0u) << errors;
-    auto image = juce::ImageFileFormat::loadFrom (file);
-    file.deleteFile();
-    return image;
+    return runHost ({ "--page=" + page, "--size=" + juce::String (width) + "x" + juce::String (height), "--after=300" }).shot;
 }
 }
