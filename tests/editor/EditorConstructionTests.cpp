@@ -190,7 +190,7 @@ TEST (EditorConstruction, ListensToTheDocumentOnlyWhileItIsOpen)
         pumpMessages (40);
         EXPECT_EQ (model.takeDirtyBits(), (std::uint32_t) Korvane::PatternModel::everythingChanged)
             << "the editor took the word: it was empty";
-        editor.reset();
+        closeEditor (processor, editor);
 
         model.markDirty (Korvane::PatternModel::plaxelsChanged);
         pumpMessages (40);
@@ -278,4 +278,5 @@ TEST (EditorConstruction, TheHoldSwitchKeepsTouchWithoutAThirdValue)
     EXPECT_FLOAT_EQ (processor.getModel().getSharedVoice().sky.hold, 0.5f);
     EXPECT_FLOAT_EQ (processor.getModel().getSharedVoice().sky.linger, 0.0f);
     EXPECT_FLOAT_EQ (processor.getModel().getSharedVoice().sky.touch, touch);
+    closeEditor (processor, editor);
 }

@@ -19,6 +19,17 @@ inline void PrintTo (const Rectangle<int>& r, std::ostream* os)
 
 namespace plaxels::test
 {
+/** Deletes a processor's editor as a host's wrapper does, telling the processor first. */
+template <typename Editor>
+void closeEditor (juce::AudioProcessor& processor, std::unique_ptr<Editor>& editor)
+{
+    if (editor == nullptr)
+        return;
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+}
+
 /** A processor and its editor, not on the desktop, as a host creates them. */
 struct EditorRig
 {
@@ -31,7 +42,7 @@ struct EditorRig
         open();
     }
 
-    ~EditorRig() { editor.reset(); }
+    ~EditorRig() { closeEditor (processor, editor); }
 
     void open() { editor.reset (dynamic_cast<KorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded())); }
 

@@ -238,6 +238,7 @@ TEST (PluginHostState, TheEditorOpensFiveTimesAndTheInstanceStillPlaysAndSaves)
 
         EXPECT_TRUE (pillShown) << "round " << round << ": " << screenPixel (pill.x, pill.y).toString();
         window.removeChildComponent (editor.get());
+        plugin->editorBeingDeleted (editor.get());
         editor.reset();
     }
 

@@ -151,8 +151,8 @@ namespace
     scaled by 1280 / 1200. */
 struct ShownEditor
 {
-    explicit ShownEditor (KorvaneAudioProcessor& processor)
-        : editor (dynamic_cast<KorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()))
+    explicit ShownEditor (KorvaneAudioProcessor& owner)
+        : processor (owner), editor (dynamic_cast<KorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()))
     {
         editor->setTopLeftPosition (0, 0);
         editor->setVisible (true);
@@ -160,10 +160,15 @@ struct ShownEditor
         shown = waitForScreenColour (pill.x, pill.y, core::HudTheme::accent);
     }
 
+    ~ShownEditor() { close(); }
+
+    void close() { plaxels::test::closeEditor (processor, editor); }
+
     static constexpr juce::Point<int> pill { 288, 28 };
     /** The MIDI button's centre, (1094, 26) in content units. */
     static constexpr juce::Point<int> midi { 1167, 28 };
 
+    KorvaneAudioProcessor& processor;
     std::unique_ptr<KorvaneAudioProcessorEditor> editor;
     bool shown = false;
 };
@@ -206,7 +211,7 @@ TEST (EditorWindow, OpensAndClosesTwentyTimesOnOneProcessorWithAndWithoutADialog
         }
 
         const juce::Component::SafePointer<juce::Component> openDialog (shown.editor->getOpenDialog());
-        shown.editor.reset();
+        shown.close();
         EXPECT_EQ (openDialog, nullptr) << "the settings dialog goes with its editor, round " << round;
         EXPECT_FALSE (hasDialogWindow()) << "round " << round;
         runPostedMessages();

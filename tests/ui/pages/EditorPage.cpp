@@ -72,7 +72,7 @@ EditorPage::EditorPage()
 
 EditorPage::~EditorPage()
 {
-    editor.reset();
+    close();
 }
 
 void EditorPage::open()
@@ -82,9 +82,16 @@ void EditorPage::open()
     resized();
 }
 
+void EditorPage::close()
+{
+    // As a host's wrapper does: the processor hears of it first.
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+}
+
 void EditorPage::reopen()
 {
-    editor.reset();
+    close();
     open();
 }
 

@@ -30,6 +30,7 @@ public:
 
 private:
     void open();
+    void close();
 
     KorvaneAudioProcessor processor;
     std::unique_ptr<KorvaneAudioProcessorEditor> editor;
