@@ -72,6 +72,11 @@ public:
             return;
         }
 
+        // The system's pointer rests in the screen's far corner, so that the window gets no
+        // pointer events of its own when it maps beside those of the script.
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
+
         window = std::make_unique<PageWindow> (std::move (page), width, height);
         steps = juce::StringArray::fromTokens (args.getValueForOption ("--actions"), ";", "");
         steps.trim();
