@@ -119,7 +119,8 @@ TEST (EditorWindow, ScalesWithTheWindowWithinItsLimits)
 
 TEST (EditorWindow, ClicksPlayTheTransportSwitchSilentModeAndOpenTheMidiPage)
 {
-    const auto run = runEditor ("1200x700", true, "click 62,26; click 1130,26; click 1094,26");
+    // On an editor opened anew three times on the page's processor.
+    const auto run = runEditor ("1200x700", true, "reopen 3; click 62,26; click 1130,26; click 1094,26");
 
     EXPECT_TRUE (closeTo (pixel (run, 62, 26), stopOn)) << "PLAY on " << pixel (run, 62, 26).toString();
     EXPECT_TRUE (closeTo (pixel (run, 14, 26), pillOff)) << "STOP off " << pixel (run, 14, 26).toString();
