@@ -26,7 +26,6 @@ public:
 
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
-    int getNumListeners() const noexcept { return listeners.size(); }
 
     /** Ignored outside 0..3 or when unchanged; otherwise stores and repaints. Calls no listener. */
     void setSelectedColour (int colour);

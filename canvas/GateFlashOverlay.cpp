@@ -2,10 +2,7 @@
 
 namespace Korvane
 {
-GateFlashOverlay::GateFlashOverlay (PatternModel&, NoteFeedback*, float washIntensity)
-    : PlaceholderView ("GateFlashOverlay", 4), intensity (washIntensity)
-{
-}
+GateFlashOverlay::GateFlashOverlay (PatternModel&, NoteFeedback*, float) : PlaceholderView ("GateFlashOverlay", 4) {}
 
 GateFlashOverlay::~GateFlashOverlay() = default;
 }

@@ -14,11 +14,7 @@ public:
     GateFlashOverlay (PatternModel& model, NoteFeedback* feedback, float intensity = 0.12f);
     ~GateFlashOverlay() override;
 
-    float getIntensity() const noexcept { return intensity; }
-
 private:
-    float intensity;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GateFlashOverlay)
 };
 }

@@ -26,9 +26,8 @@ void PitchSequencerComponent::setFeedbackBlock (NoteFeedback* feedback)
 
 void PitchSequencerComponent::setSelectedColour (int colour)
 {
-    selectedColour = juce::jlimit (0, 3, colour);
     pathDirty = true;
-    record ("setSelectedColour " + juce::String (selectedColour));
+    record ("setSelectedColour " + juce::String (juce::jlimit (0, 3, colour)));
     repaint();
 }
 

@@ -23,7 +23,6 @@ public:
     void setFeedbackBlock (NoteFeedback* feedback);
     /** The edited colour, clamped to 0..3; marks the curve path dirty and repaints. */
     void setSelectedColour (int colour);
-    int getSelectedColour() const noexcept { return selectedColour; }
     /** Stores a colour's curve phase; repaints when it moved a pixel or was never painted. */
     void setColourPhase (int colour, float phase);
 
@@ -32,7 +31,6 @@ public:
 
 private:
     PatternModel& model;
-    int selectedColour = 0;
     std::array<std::optional<float>, 4> paintedPhases;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitchSequencerComponent)

@@ -51,11 +51,8 @@ void RailView::setPlayheads (const float plaxelPhases[4], const float curvePhase
 
 void RailView::selectLane (int lane)
 {
-    if ((unsigned int) lane > 3u)
-        return;
-
-    selectedLane = lane;
-    record ("selectLane " + juce::String (lane));
+    if ((unsigned int) lane <= 3u)
+        record ("selectLane " + juce::String (lane));
 }
 
 void RailView::setDrawMode (DrawMode mode)

@@ -55,7 +55,6 @@ public:
     void setPlayheads (const float plaxelPhases[4], const float curvePhases[4]);
     /** Lanes above 3, and negative ones, are ignored. */
     void selectLane (int lane);
-    int getSelectedLane() const noexcept { return selectedLane; }
     /** Stores the mode in the document (its change bit only when it changed), then tells the
         owner. */
     void setDrawMode (DrawMode mode);
@@ -69,7 +68,6 @@ private:
     ColorSelectorComponent& colourSelector;
     juce::Component& xyPad;
     bool probabilityActive = false;
-    int selectedLane = 0;
     std::array<float, 8> playheads {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RailView)

@@ -19,7 +19,6 @@ void SequencingPlaneComponent::setBrushColour (int colour)
 
 void SequencingPlaneComponent::setSoftwarePaint (bool shouldPaint)
 {
-    softwarePaint = shouldPaint;
     record (juce::String ("setSoftwarePaint ") + (shouldPaint ? "on" : "off"));
     repaint();
 }

@@ -33,7 +33,6 @@ public:
 
     /** On: the canvas paints grid, plaxels and playheads itself. Repaints. */
     void setSoftwarePaint (bool shouldPaint);
-    bool isSoftwarePaint() const noexcept { return softwarePaint; }
 
     /** The beat flash, 0..1, written every timer tick. */
     float gateFlashLevel = 0.0f;
@@ -47,7 +46,6 @@ private:
     /** True, and the phase stored as painted, when it moved a pixel or was never painted. */
     bool repaintsFor (float phase, std::optional<float>& painted) noexcept;
 
-    bool softwarePaint = false;
     std::optional<float> paintedGlobalPhase;
     std::array<std::optional<float>, 4> paintedColourPhases;
 

@@ -26,7 +26,6 @@ public:
     const juce::StringArray& getCalls() const noexcept { return calls; }
     /** How many logged calls begin with the text. */
     int countCalls (const juce::String& prefix) const;
-    void clearCalls() { calls.clear(); }
 
     void paint (juce::Graphics&) override;
 

@@ -39,7 +39,6 @@ public:
 
     /** Replaces the whole record. */
     void setCallbacks (const Callbacks& newCallbacks) { callbacks = newCallbacks; }
-    const Callbacks& getCallbacks() const noexcept { return callbacks; }
 
     /** Pulls the sequence, the playhead and the current segment and repaints what changed. */
     void tick();

@@ -18,7 +18,6 @@ public:
 
     /** Copies the record, marks the picture dirty and repaints. */
     void setConfig (const VisualizationConfig& newConfig);
-    const VisualizationConfig& getConfig() const noexcept { return config; }
 
     /** A note of the lane was hit on a plaxel centred at (x, y) of the canvas plane; nothing
         happens unless the layer is enabled and visible. */

@@ -2,7 +2,7 @@
 
 namespace Korvane
 {
-SettingsTab::SettingsTab (VisualizationConfig& c, PatternModel&) : PlaceholderView ("SettingsTab"), config (c) {}
+SettingsTab::SettingsTab (VisualizationConfig&, PatternModel&) : PlaceholderView ("SettingsTab") {}
 
 SettingsTab::~SettingsTab() = default;
 }

@@ -9,8 +9,8 @@ namespace Korvane
 {
 class PatternModel;
 
-/** Stand-in for the visual settings page of the settings dialog: it edits the owner's record in
-    place. */
+/** Stand-in for the visual settings page of the settings dialog, which edits the owner's record
+    in place and reports each edit through its hooks. */
 class SettingsTab : public core::ui::PlaceholderView
 {
 public:
@@ -22,11 +22,7 @@ public:
     /** Called after a colour theme was applied. */
     std::function<void()> onColoursChanged;
 
-    VisualizationConfig& getConfig() noexcept { return config; }
-
 private:
-    VisualizationConfig& config;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsTab)
 };
 }
