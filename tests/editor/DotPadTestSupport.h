@@ -1,23 +1,13 @@
 #pragma once
 
 #include "editor/DotPad.h"
+#include "support/RepaintCounter.h"
 
 #include <string>
 #include <vector>
 
 namespace plaxels::test
 {
-/** Counts the pad's repaint requests: JUCE hands each one to the component's cached image. */
-struct RepaintCounter : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { ++count; return false; }
-    bool invalidate (const juce::Rectangle<int>&) override { ++count; return false; }
-    void releaseResources() override {}
-
-    int count = 0;
-};
-
 /** A visible pad of a given size whose hooks write what they are told into one list, in order. */
 struct DotPadFixture
 {
@@ -38,13 +28,7 @@ struct DotPadFixture
 
     /** Replaces the pad's cached image with a counter, which the pad then owns. Painting through
         paintEntireComponent draws nothing while it is installed. */
-    RepaintCounter& countRepaints()
-    {
-        auto* counter = new RepaintCounter;
-        pad.setCachedComponentImage (counter);
-        counter->count = 0; // installing it repaints
-        return *counter;
-    }
+    RepaintCounter& countRepaints() { return plaxels::test::countRepaints (pad); }
 
     /** The pad's own painting into a transparent image of its size. */
     juce::Image paintPad()
