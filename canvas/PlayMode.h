@@ -12,4 +12,18 @@ enum class PlayMode : std::int32_t
     Pendulum = 2,
     Probability = 3
 };
+
+/** "Forward", "Reverse", "Pendulum" or "Probability"; any other value gives "Forward". */
+inline const char* playModeName (PlayMode mode) noexcept
+{
+    switch (mode)
+    {
+        case PlayMode::Reverse:     return "Reverse";
+        case PlayMode::Pendulum:    return "Pendulum";
+        case PlayMode::Probability: return "Probability";
+        case PlayMode::Forward:     break;
+    }
+
+    return "Forward";
+}
 }
