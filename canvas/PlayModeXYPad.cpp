@@ -37,6 +37,8 @@ void PlayModeXYPad::setupComponents()
     setUpLabel (titleLabel, "PROBABILITY XY PAD", labelFont (12.0f, juce::Font::bold));
     setUpLabel (jumpLabel, "Step Jump Size", labelFont (10.0f, juce::Font::plain));
     setUpLabel (probabilityLabel, "Prob%", labelFont (9.0f, juce::Font::plain));
+    // Its strip is 20 pixels wide: a label's usual side borders would leave no room for the text.
+    probabilityLabel.setBorderSize ({});
 
     for (auto* label : { &titleLabel, &jumpLabel, &probabilityLabel })
         addAndMakeVisible (*label);
