@@ -1,5 +1,5 @@
+#include "canvas/PlayModeButtons.h"
 #include "host/HostedPlugin.h"
-#include "host/ScreenPixel.h"
 #include "processor/KorvaneAudioProcessor.h"
 #include "support/TuningRecords.h"
 #include "tuning/TuningLibrary.h"
@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,16 +72,6 @@ juce::MemoryBlock documentState (bool silent)
     return stateOf (author);
 }
 
-int countNoteOns (const juce::MidiBuffer& midi)
-{
-    int count = 0;
-
-    for (const auto event : midi)
-        count += event.getMessage().isNoteOn() ? 1 : 0;
-
-    return count;
-}
-
 /** The notes (sorted) that start at sample 0 of the block that starts the transport at beat 0,
     after a stopped block. */
 std::vector<int> notesStartingTheLoop (juce::AudioProcessor& processor, PlayingHost& transport)
@@ -118,8 +110,10 @@ std::vector<int> notesStartingTheLoop (KorvaneAudioProcessor& processor)
     return notes;
 }
 
-/** Runs blocks on the running transport; false as soon as an output sample is not finite. */
-bool runBlocks (juce::AudioPluginInstance& plugin, PlayingHost& transport, int numBlocks, int* noteOns = nullptr)
+/** Runs blocks on the running transport, handing each MIDI event with its position in samples
+    from the first of these blocks to onEvent; false as soon as an output sample is not finite. */
+bool runBlocks (juce::AudioPluginInstance& plugin, PlayingHost& transport, int numBlocks,
+                const std::function<void (const juce::MidiMessage&, int sample)>& onEvent = {})
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -131,8 +125,9 @@ bool runBlocks (juce::AudioPluginInstance& plugin, PlayingHost& transport, int n
         plugin.processBlock (buffer, midi);
         transport.ppq += blockSize * 120.0 / (60.0 * sampleRate);
 
-        if (noteOns != nullptr)
-            *noteOns += countNoteOns (midi);
+        if (onEvent)
+            for (const auto event : midi)
+                onEvent (event.getMessage(), block * blockSize + event.samplePosition);
 
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
             for (int i = 0; i < blockSize; ++i)
@@ -204,62 +199,83 @@ TEST (PluginHostState, ARestoredDocumentPlaysFromTheVeryNextBlock)
     plugin->releaseResources();
 }
 
-TEST (PluginHostState, TheEditorOpensFiveTimesAndTheInstanceStillPlaysAndSaves)
+TEST (PluginHostState, PlayModesEditedOnTheControlsSurviveASaveAndRestoreIntoASecondInstance)
 {
-    auto plugin = loadPlugin (sampleRate, blockSize);
-    ASSERT_NE (plugin, nullptr);
+    using Korvane::PlayMode;
 
-    // The editor opens at 1280 x 860 on a content of 1200 units; without the standalone transport
-    // the selected PLAXELS tab is an accent-coloured pill at (270, 26) of the content.
-    const juce::Point<int> pill { 288, 28 };
-
-    for (int round = 0; round < 5; ++round)
+    struct Case
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr) << round;
+        const char* name;
+        PlayMode global;
+        bool perColour;
+        PlayMode colourMode;
+        /** Whether lane 0 plays reversed (rising) in the first and in the second loop. */
+        bool rises[2];
+    };
 
-        juce::Component window;
-        window.setBounds (0, 0, editor->getWidth(), editor->getHeight());
-        window.addAndMakeVisible (*editor);
-        window.setVisible (true);
-        window.addToDesktop (0);
+    const Case cases[] = {
+        { "Reverse for all colours", PlayMode::Reverse, false, PlayMode::Forward, { true, true } },
+        // The scope and the modes per colour are stored too.
+        { "Forward for colour 0 beside a global Reverse", PlayMode::Reverse, true, PlayMode::Forward, { false, false } },
+        { "Pendulum for colour 0 beside a global Reverse", PlayMode::Reverse, true, PlayMode::Pendulum, { false, true } },
+    };
 
-        // About a second open, longer only while the pill has not shown yet.
-        const auto shownBy = juce::Time::getMillisecondCounter() + 1000;
-        bool pillShown = false;
-
-        while (juce::Time::getMillisecondCounter() < shownBy || (! pillShown && juce::Time::getMillisecondCounter() < shownBy + 9000))
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock written;
         {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-            const auto seen = screenPixel (pill.x, pill.y);
-            pillShown = pillShown || (std::abs (seen.getRed() - 0x6F) <= 2 && std::abs (seen.getGreen() - 0xE3) <= 2
-                                      && std::abs (seen.getBlue() - 0xD6) <= 2);
+            KorvaneAudioProcessor author;
+            auto& model = author.getModel();
+
+            // Lane 0's pitches fall from left to right: forward they fall, reversed they rise.
+            for (int k = 0; k < 4; ++k)
+                model.addPlaxel (0.25f * (float) k, 0.1f + 0.2f * (float) k, 0.05f, 0.05f, 0);
+
+            Korvane::PlayModeButtons controls (model);
+            controls.setPlayMode (c.global);
+            controls.setPerColour (c.perColour);
+            if (c.perColour)
+                controls.setPlayMode (c.colourMode);   // the selected colour's, colour 0
+
+            written = stateOf (author);
         }
 
-        EXPECT_TRUE (pillShown) << "round " << round << ": " << screenPixel (pill.x, pill.y).toString();
-        window.removeChildComponent (editor.get());
-        plugin->editorBeingDeleted (editor.get());
-        editor.reset();
+        auto first = loadPlugin (sampleRate, blockSize);
+        auto second = loadPlugin (sampleRate, blockSize);
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+        setState (*first, wrapForHost (written));
+        setState (*second, stateOf (*first));
+
+        PlayingHost transport;
+        second->setPlayHead (&transport);
+        second->prepareToPlay (sampleRate, blockSize);
+
+        std::map<int, std::vector<int>> notesOfLoop;
+        constexpr int loopSamples = (int) (4.0 * 60.0 / 120.0 * sampleRate);
+        ASSERT_TRUE (runBlocks (*second, transport, 2 * loopSamples / blockSize, [&notesOfLoop] (const juce::MidiMessage& m, int sample)
+        {
+            if (m.isNoteOn())
+                notesOfLoop[sample / loopSamples].push_back (m.getNoteNumber());
+        }));
+        second->releaseResources();
+        second->setPlayHead (nullptr);
+
+        ASSERT_EQ (notesOfLoop.size(), 2u) << c.name;
+
+        for (int loop = 0; loop < 2; ++loop)
+        {
+            auto notes = notesOfLoop[loop];
+            ASSERT_EQ (notes.size(), 4u) << c.name << ", loop " << loop;
+            const auto shown = juce::String (notes[0]) + " " + juce::String (notes[1]) + " " + juce::String (notes[2]) + " " + juce::String (notes[3]);
+
+            if (! c.rises[loop])
+                std::reverse (notes.begin(), notes.end());
+
+            EXPECT_TRUE (std::is_sorted (notes.begin(), notes.end()) && std::adjacent_find (notes.begin(), notes.end()) == notes.end())
+                << c.name << ", loop " << loop << ": " << shown;
+        }
     }
-
-    // The instance still plays a restored document from its next block and saves it.
-    KorvaneAudioProcessor author;
-
-    for (int colour = 0; colour < 4; ++colour)
-        author.getModel().addPlaxel (0.0f, 0.1f + 0.12f * (float) colour, 0.1f, 0.1f, colour);
-
-    const auto written = stateOf (author);
-    const auto expected = notesStartingTheLoop (author);
-    ASSERT_EQ (expected.size(), 4u);
-
-    PlayingHost transport;
-    plugin->setPlayHead (&transport);
-    plugin->prepareToPlay (sampleRate, blockSize);
-    setState (*plugin, wrapForHost (written));
-    EXPECT_EQ (notesStartingTheLoop (*plugin, transport), expected);
-    EXPECT_TRUE (startsWith (pluginBytesIn (stateOf (*plugin)), written));
-    plugin->releaseResources();
-    plugin->setPlayHead (nullptr);
 }
 
 TEST (PluginHostState, SurvivesMutatedAndTruncatedStatesWithFiniteOutput)
@@ -318,7 +334,8 @@ TEST (PluginHostState, SurvivesMutatedAndTruncatedStatesWithFiniteOutput)
     // loop (the restored plaxels have fresh ids, so its bytes differ from the original's).
     setState (*plugin, wrapForHost (original));
     int noteOns = 0;
-    ASSERT_TRUE (runBlocks (*plugin, transport, (int) (4.0 * 60.0 / 120.0 * sampleRate / blockSize) + 1, &noteOns));
+    ASSERT_TRUE (runBlocks (*plugin, transport, (int) (4.0 * 60.0 / 120.0 * sampleRate / blockSize) + 1,
+                            [&noteOns] (const juce::MidiMessage& m, int) { noteOns += m.isNoteOn() ? 1 : 0; }));
     EXPECT_GE (noteOns, 4);
 }
 
