@@ -1,5 +1,6 @@
 #include "canvas/PlayModeButtons.h"
 #include "host/HostedPlugin.h"
+#include "host/ScreenPixel.h"
 #include "processor/KorvaneAudioProcessor.h"
 #include "support/TuningRecords.h"
 #include "tuning/TuningLibrary.h"
@@ -197,6 +198,64 @@ TEST (PluginHostState, ARestoredDocumentPlaysFromTheVeryNextBlock)
     }
 
     plugin->releaseResources();
+}
+
+TEST (PluginHostState, TheEditorOpensFiveTimesAndTheInstanceStillPlaysAndSaves)
+{
+    auto plugin = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    // The editor opens at 1280 x 860 on a content of 1200 units; without the standalone transport
+    // the selected PLAXELS tab is an accent-coloured pill at (270, 26) of the content.
+    const juce::Point<int> pill { 288, 28 };
+
+    for (int round = 0; round < 5; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << round;
+
+        juce::Component window;
+        window.setBounds (0, 0, editor->getWidth(), editor->getHeight());
+        window.addAndMakeVisible (*editor);
+        window.setVisible (true);
+        window.addToDesktop (0);
+
+        // About a second open, longer only while the pill has not shown yet.
+        const auto shownBy = juce::Time::getMillisecondCounter() + 1000;
+        bool pillShown = false;
+
+        while (juce::Time::getMillisecondCounter() < shownBy || (! pillShown && juce::Time::getMillisecondCounter() < shownBy + 9000))
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            const auto seen = screenPixel (pill.x, pill.y);
+            pillShown = pillShown || (std::abs (seen.getRed() - 0x6F) <= 2 && std::abs (seen.getGreen() - 0xE3) <= 2
+                                      && std::abs (seen.getBlue() - 0xD6) <= 2);
+        }
+
+        EXPECT_TRUE (pillShown) << "round " << round << ": " << screenPixel (pill.x, pill.y).toString();
+        window.removeChildComponent (editor.get());
+        plugin->editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    // The instance still plays a restored document from its next block and saves it.
+    KorvaneAudioProcessor author;
+
+    for (int colour = 0; colour < 4; ++colour)
+        author.getModel().addPlaxel (0.0f, 0.1f + 0.12f * (float) colour, 0.1f, 0.1f, colour);
+
+    const auto written = stateOf (author);
+    const auto expected = notesStartingTheLoop (author);
+    ASSERT_EQ (expected.size(), 4u);
+
+    PlayingHost transport;
+    plugin->setPlayHead (&transport);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    setState (*plugin, wrapForHost (written));
+    EXPECT_EQ (notesStartingTheLoop (*plugin, transport), expected);
+    EXPECT_TRUE (startsWith (pluginBytesIn (stateOf (*plugin)), written));
+    plugin->releaseResources();
+    plugin->setPlayHead (nullptr);
 }
 
 TEST (PluginHostState, PlayModesEditedOnTheControlsSurviveASaveAndRestoreIntoASecondInstance)
