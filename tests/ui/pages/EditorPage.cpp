@@ -1,5 +1,6 @@
 #include "pages/EditorPage.h"
 
+#include "editor/PlaceholderView.h"
 #include "panels/SettingsAboutDialog.h"
 
 namespace plaxels::ui
