@@ -2,7 +2,7 @@
 
 #include "editor/HudTheme.h"
 #include "processor/NoteFeedback.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 namespace Korvane
 {

@@ -1,6 +1,6 @@
 #include "canvas/DocumentLoopPopups.h"
 
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 namespace Korvane
 {

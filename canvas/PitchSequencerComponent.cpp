@@ -1,6 +1,6 @@
 #include "canvas/PitchSequencerComponent.h"
 
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include "editor/HudTheme.h"
 #include "engine/PlaybackEngine.h"
-#include "engine/TimbreMath.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
+#include "processor/document/ValueClamps.h"
 
 #include <cmath>
 

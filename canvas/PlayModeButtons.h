@@ -1,8 +1,8 @@
 #pragma once
 
-#include "canvas/PlayMode.h"
 #include "canvas/PlayModeGlyphs.h"
 #include "editor/SegmentedControl.h"
+#include "processor/document/PlayMode.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

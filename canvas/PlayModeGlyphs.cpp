@@ -1,6 +1,6 @@
 #include "canvas/PlayModeGlyphs.h"
 
-#include "engine/TimbreMath.h"
+#include "processor/document/ValueClamps.h"
 
 namespace Korvane
 {

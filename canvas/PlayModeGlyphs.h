@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/PlayMode.h"
+#include "processor/document/PlayMode.h"
 
 #include <juce_graphics/juce_graphics.h>
 

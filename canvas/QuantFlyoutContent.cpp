@@ -1,7 +1,7 @@
 #include "canvas/QuantFlyoutContent.h"
 
 #include "canvas/RailText.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 namespace Korvane
 {

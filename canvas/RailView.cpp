@@ -1,7 +1,7 @@
 #include "canvas/RailView.h"
 
 #include "canvas/ColorSelectorComponent.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 namespace Korvane
 {

@@ -2,7 +2,7 @@
 
 #include "canvas/RailText.h"
 #include "editor/HudTheme.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 namespace Korvane
 {

@@ -1,6 +1,6 @@
 #include "editor/DotPad.h"
 
-#include "engine/TimbreMath.h"
+#include "processor/document/ValueClamps.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "editor/UiTestSwitches.h"
 
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 namespace Korvane::UiTestSwitches
 {

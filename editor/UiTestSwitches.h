@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/ChordSettings.h"
-#include "processor/VoiceParams.h"
+#include "processor/document/ChordSettings.h"
+#include "processor/document/VoiceParams.h"
 
 #include <juce_core/juce_core.h>
 

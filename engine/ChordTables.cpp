@@ -1,6 +1,6 @@
 #include "engine/ChordTables.h"
 
-#include "processor/ChordSettings.h"
+#include "processor/document/ChordSettings.h"
 
 #include <algorithm>
 #include <array>

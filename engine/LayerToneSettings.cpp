@@ -1,6 +1,6 @@
 #include "engine/LayerToneSettings.h"
 
-#include "engine/TimbreMath.h"
+#include "processor/document/ValueClamps.h"
 
 #include <juce_core/juce_core.h>
 

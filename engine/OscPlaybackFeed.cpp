@@ -4,7 +4,7 @@
 #include "engine/OscAddress.h"
 #include "engine/OscOutput.h"
 #include "engine/PlaybackEngine.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 #include <cmath>
 

@@ -1,6 +1,7 @@
 #include "engine/PianoTone.h"
 
 #include "engine/TimbreMath.h"
+#include "processor/document/ValueClamps.h"
 
 #include <cmath>
 

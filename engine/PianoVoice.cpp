@@ -1,7 +1,7 @@
 #include "engine/PianoVoice.h"
 
 #include "engine/PianoTone.h"
-#include "engine/TimbreMath.h"
+#include "processor/document/ValueClamps.h"
 
 #include <algorithm>
 #include <cmath>

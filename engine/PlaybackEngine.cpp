@@ -1,7 +1,7 @@
 #include "engine/PlaybackEngine.h"
 
 #include "processor/NoteFeedback.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 #include <algorithm>
 #include <cmath>

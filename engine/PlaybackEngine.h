@@ -1,14 +1,14 @@
 #pragma once
 
-#include "canvas/PlayMode.h"
 #include "engine/LaneNoteResult.h"
 #include "engine/PlaybackDisplay.h"
 #include "engine/PublishedRecord.h"
 #include "engine/SoundingNote.h"
 #include "engine/TunedPitch.h"
-#include "processor/Plaxel.h"
-#include "processor/PlayModeSettings.h"
-#include "processor/ScaleChoice.h"
+#include "processor/document/Plaxel.h"
+#include "processor/document/PlayMode.h"
+#include "processor/document/PlayModeSettings.h"
+#include "processor/document/ScaleChoice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -6,7 +6,7 @@
 #include "engine/ScaleTables.h"
 #include "engine/SynthEngine.h"
 #include "processor/NoteFeedback.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "engine/KitPlayer.h"
 #include "engine/PianoVoicePool.h"
 #include "engine/SynthEngine.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 namespace Korvane
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SkyParameters.h"
+#include "processor/document/SkyParameters.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "engine/ReverbSection.h"
 
-#include "engine/TimbreMath.h"
+#include "processor/document/ValueClamps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include "engine/ReverbSection.h"
 #include "engine/SynthVoice.h"
 #include "engine/VoiceEventQueue.h"
-#include "processor/DelaySettings.h"
-#include "processor/SpaceSettings.h"
-#include "processor/VoiceParams.h"
+#include "processor/document/DelaySettings.h"
+#include "processor/document/SpaceSettings.h"
+#include "processor/document/VoiceParams.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,6 +1,7 @@
 #include "engine/SynthVoice.h"
 
 #include "engine/TimbreMath.h"
+#include "processor/document/ValueClamps.h"
 
 #include <juce_dsp/juce_dsp.h>
 

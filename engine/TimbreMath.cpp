@@ -1,27 +1,8 @@
 #include "engine/TimbreMath.h"
 
+#include "processor/document/ValueClamps.h"
+
 #include <cmath>
-
-float clamp01 (float x) noexcept
-{
-    if (! (x > 0.0f))
-        return 0.0f; // also catches not-a-number
-
-    return x < 1.0f ? x : 1.0f;
-}
-
-float clampNanSafe (float x, float low, float high) noexcept
-{
-    if (! (x > low))
-        return low;
-
-    return x < high ? x : high;
-}
-
-float cutHarmonic (float cut, float pull) noexcept
-{
-    return 1.0f + clamp01 (cut) * (std::pow (16.0f, 1.0f + 0.3f * clamp01 (pull)) - 1.0f);
-}
 
 float strokeHarmonic (float stroke, float top) noexcept
 {

@@ -1,16 +1,5 @@
 #pragma once
 
-/** The clamp to 0..1 that every sound engine and the document use: not-a-number gives 0,
-    +infinity 1 and -infinity 0. */
-float clamp01 (float x) noexcept;
-
-/** x clamped to low..high; not-a-number gives low. */
-float clampNanSafe (float x, float low, float high) noexcept;
-
-/** The highest harmonic number the CUT setting lets through: 1 at cut 0,
-    16^(1 + 0.3 pull) at cut 1. */
-float cutHarmonic (float cut, float pull) noexcept;
-
 /** The filter position in harmonics for a stroke value: 0.5 at stroke 0, max (top, 0.5) at
     stroke 1, exponential in between. */
 float strokeHarmonic (float stroke, float top) noexcept;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/SynthEngine.h"
-#include "processor/GestureLoopStore.h"
+#include "processor/document/GestureLoopStore.h"
 
 #include <cstdint>
 

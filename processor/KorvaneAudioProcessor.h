@@ -17,11 +17,11 @@
 #include "processor/GlobalSettings.h"
 #include "processor/NoteFeedback.h"
 #include "processor/ParameterChangeRelay.h"
-#include "processor/PatternModel.h"
 #include "processor/PresetManager.h"
 #include "processor/ScaleParameters.h"
 #include "processor/SongEngine.h"
 #include "processor/StandaloneTransport.h"
+#include "processor/document/PatternModel.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>

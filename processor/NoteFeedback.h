@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/RelaxedAtomic.h"
+#include "processor/document/RelaxedAtomic.h"
 
 #include <juce_core/juce_core.h>
 

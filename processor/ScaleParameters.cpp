@@ -1,7 +1,7 @@
 #include "processor/ScaleParameters.h"
 
 #include "engine/ScaleTables.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 namespace Korvane
 {

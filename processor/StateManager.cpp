@@ -1,7 +1,7 @@
 #include "processor/StateManager.h"
 
-#include "engine/TimbreMath.h"
-#include "processor/BlobReader.h"
+#include "processor/document/BlobReader.h"
+#include "processor/document/ValueClamps.h"
 #include "tuning/TuningLibrary.h"
 
 #include <algorithm>

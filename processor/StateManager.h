@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 #include <juce_core/juce_core.h>
 

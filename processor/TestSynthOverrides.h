@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/VoiceParams.h"
+#include "processor/document/VoiceParams.h"
 
 #include <juce_core/juce_core.h>
 

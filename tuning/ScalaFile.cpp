@@ -1,6 +1,6 @@
 #include "tuning/ScalaFile.h"
 
-#include "processor/WellFormedUtf8.h"
+#include "processor/document/WellFormedUtf8.h"
 #include "tuning/NumberWords.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/PlaceholderView.h"
-#include "processor/ChordSettings.h"
-#include "processor/ScaleSequencerConfig.h"
+#include "processor/document/ChordSettings.h"
+#include "processor/document/ScaleSequencerConfig.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 
 #include "canvas/PlaneSnapshot.h"
 #include "editor/PlaceholderView.h"
-#include "processor/SpinLock.h"
+#include "processor/document/SpinLock.h"
 #include "visuals/PulseRing.h"
 #include "visuals/VisualizationConfig.h"
 

@@ -3,7 +3,7 @@
 #include "canvas/ColorSelectorComponent.h"
 #include "editor/HudTheme.h"
 #include "processor/NoteFeedback.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 #include "support/MouseEvents.h"
 #include "support/RepaintCounter.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/DocumentLoopPopups.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 #include "support/MouseEvents.h"
 
 using namespace Korvane;

@@ -2,7 +2,7 @@
 
 #include "canvas/PlayModeButtons.h"
 #include "editor/HudTheme.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 #include "support/RepaintCounter.h"
 
 #include <limits>

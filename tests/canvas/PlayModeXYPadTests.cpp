@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/PlayModeXYPad.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 #include <limits>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 #include "canvas/RailFlyout.h"
 #include "canvas/RangeFlyoutContent.h"
 #include "editor/PillLookAndFeel.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 using namespace Korvane;
 

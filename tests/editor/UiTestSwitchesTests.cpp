@@ -1,5 +1,5 @@
 #include "editor/UiTestSwitches.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ChordTables.h"
-#include "processor/ChordSettings.h"
+#include "processor/document/ChordSettings.h"
 
 #include <vector>
 

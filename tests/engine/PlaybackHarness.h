@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/PlaybackEngine.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

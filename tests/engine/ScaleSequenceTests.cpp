@@ -2,7 +2,7 @@
 
 #include "TuningTestValues.h"
 #include "engine/ScaleSequence.h"
-#include "processor/ScaleSequencerConfig.h"
+#include "processor/document/ScaleSequencerConfig.h"
 
 #include <cmath>
 #include <cstdint>
@@ -100,7 +100,7 @@ TEST (ScaleSequence, DegreesOfNotesInTwelveToneScales)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (c.segment.degreeOfNote (c.tuningIndex, c.note), c.expected)
+        EXPECT_EQ (degreeOfNote (c.segment, c.tuningIndex, c.note), c.expected)
             << "root " << c.segment.root << " scale " << c.segment.scaleType << " note " << c.note;
 }
 
@@ -121,6 +121,6 @@ TEST (ScaleSequence, DegreesOfNotesInOtherTunings)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (c.segment.degreeOfNote (c.tuningIndex, c.note), c.expected)
+        EXPECT_EQ (degreeOfNote (c.segment, c.tuningIndex, c.note), c.expected)
             << "tuning " << c.tuningIndex << " root " << c.segment.root << " note " << c.note;
 }

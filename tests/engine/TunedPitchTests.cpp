@@ -2,11 +2,12 @@
 
 #include "TuningTestValues.h"
 #include "engine/ChordTables.h"
+#include "engine/ScaleSequence.h"
 #include "engine/ScaleTables.h"
 #include "engine/TunedPitch.h"
 #include "engine/TuningRegistry.h"
-#include "processor/ChordSettings.h"
-#include "processor/ScaleSegment.h"
+#include "processor/document/ChordSettings.h"
+#include "processor/document/ScaleSegment.h"
 #include "support/AllocationCounter.h"
 
 #include <cmath>
@@ -171,7 +172,7 @@ TEST (TunedPitch, AudioThreadFunctionsDoNotAllocate)
             const auto tuned = resolveTunedPitch (t, note % 12, note % 5, note, false, 0);
             sum += tuned.key + tuned.nearestNote;
             sum += (long) tuningDegreeMask (t, note % 12, 1);
-            sum += ScaleSegment { note % 12, 2, 4, -1, false, 0 }.degreeOfNote (t, note);
+            sum += degreeOfNote (ScaleSegment { note % 12, 2, 4, -1, false, 0 }, t, note);
             sum += scaleSnapNearest (note, 2, t) + maskSnapNearest (note, 0x91) + scaleMaskFor (note, t);
             sum += strumRateTicks (t) + (long) strumSpacingBeats (t, note % 30) + isEveryNthBar (t, note);
             sum += (long) strumRateBeats (core::ChordSettings {}) + core::ChordSettings {}.isEveryNthBar (note);

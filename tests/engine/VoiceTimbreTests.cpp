@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/RandomTimbre.h"
-#include "engine/SkyParameters.h"
 #include "engine/TimbreMath.h"
+#include "processor/document/SkyParameters.h"
+#include "processor/document/ValueClamps.h"
 
 #include <cmath>
 #include <cstring>

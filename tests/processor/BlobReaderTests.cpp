@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/BlobReader.h"
+#include "processor/document/BlobReader.h"
 #include "support/BlobBuilder.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/GestureLoopStore.h"
+#include "processor/document/GestureLoopStore.h"
 
 #include <cmath>
 #include <limits>

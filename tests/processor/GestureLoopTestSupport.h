@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/GestureLoopStore.h"
+#include "processor/document/GestureLoopStore.h"
 
 #include <algorithm>
 #include <initializer_list>

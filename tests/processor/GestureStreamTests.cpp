@@ -1,6 +1,6 @@
 #include "StateReaderFixture.h"
 
-#include "processor/BlobReader.h"
+#include "processor/document/BlobReader.h"
 
 #include <memory>
 

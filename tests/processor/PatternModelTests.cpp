@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 #include "support/TestHelpers.h"
 
 #include <limits>

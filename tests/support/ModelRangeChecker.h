@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/TuningSystems.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 #include <cmath>
 #include <string>

@@ -1,4 +1,4 @@
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 #include "visuals/ControlButtons.h"
 #include "visuals/VisualizationConfig.h"
 

@@ -5,7 +5,7 @@
 #include "canvas/RailFlyout.h"
 #include "canvas/RangeFlyoutContent.h"
 #include "editor/PillLookAndFeel.h"
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
 #include <array>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TimbreMath.h"
+#include "processor/document/ValueClamps.h"
 
 #include <juce_core/juce_core.h>
 

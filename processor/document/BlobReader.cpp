@@ -1,6 +1,6 @@
-#include "processor/BlobReader.h"
+#include "processor/document/BlobReader.h"
 
-#include "processor/WellFormedUtf8.h"
+#include "processor/document/WellFormedUtf8.h"
 
 namespace Korvane
 {

@@ -97,5 +97,9 @@ struct SkyParameters
 };
 }
 
+/** The highest harmonic number the CUT setting lets through: 1 at cut 0,
+    16^(1 + 0.3 pull) at cut 1. */
+float cutHarmonic (float cut, float pull) noexcept;
+
 /** Brings every field of a voice into its range in place (not-a-number included). */
 void sanitiseVoiceParameters (Korvane::SkyParameters& parameters) noexcept;

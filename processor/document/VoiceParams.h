@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/SkyParameters.h"
-#include "engine/TimbreMath.h"
+#include "processor/document/SkyParameters.h"
+#include "processor/document/ValueClamps.h"
 
 /** One synth voice as the document stores it and the synth engine plays it: output level and
     effects send (0..1) and the additive-synth parameters. Trivially copyable: it is published

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TimbreMath.h"
+#include "processor/document/ValueClamps.h"
 
 /** The shared delay pad (DELAY), all values 0..1. Dot 0 writes time (x) and mix (y), dot 1
     writes feedback (x) and age (y). Trivially copyable: it is published to the audio thread. */

@@ -1,4 +1,4 @@
-#include "processor/WellFormedUtf8.h"
+#include "processor/document/WellFormedUtf8.h"
 
 #include <cstdint>
 

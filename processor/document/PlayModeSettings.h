@@ -1,8 +1,8 @@
 #pragma once
 
-#include "canvas/PlayMode.h"
-#include "engine/TimbreMath.h"
-#include "processor/RelaxedAtomic.h"
+#include "processor/document/PlayMode.h"
+#include "processor/document/RelaxedAtomic.h"
+#include "processor/document/ValueClamps.h"
 
 #include <cstdint>
 

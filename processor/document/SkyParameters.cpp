@@ -1,6 +1,6 @@
-#include "engine/SkyParameters.h"
+#include "processor/document/SkyParameters.h"
 
-#include "engine/TimbreMath.h"
+#include "processor/document/ValueClamps.h"
 
 #include <cmath>
 
@@ -197,6 +197,11 @@ void SkyParameters::resetLife() noexcept
     cut = 1.0f;
     peak = 0.0f;
 }
+}
+
+float cutHarmonic (float cut, float pull) noexcept
+{
+    return 1.0f + clamp01 (cut) * (std::pow (16.0f, 1.0f + 0.3f * clamp01 (pull)) - 1.0f);
 }
 
 void sanitiseVoiceParameters (Korvane::SkyParameters& p) noexcept

@@ -1,7 +1,7 @@
-#include "processor/GestureLoopStore.h"
+#include "processor/document/GestureLoopStore.h"
 
-#include "engine/TimbreMath.h"
-#include "processor/BlobReader.h"
+#include "processor/document/BlobReader.h"
+#include "processor/document/ValueClamps.h"
 
 #include <cmath>
 

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "processor/ChordSettings.h"
-#include "processor/ColourConfig.h"
-#include "processor/DelaySettings.h"
-#include "processor/GestureLoopStore.h"
-#include "processor/KitParameters.h"
-#include "processor/Plaxel.h"
-#include "processor/PlayModeSettings.h"
-#include "processor/RelaxedAtomic.h"
-#include "processor/SamplerParams.h"
-#include "processor/ScaleChoice.h"
-#include "processor/ScaleSequencerConfig.h"
-#include "processor/SpaceSettings.h"
-#include "processor/SpinLock.h"
-#include "processor/VoiceParams.h"
+#include "processor/document/ChordSettings.h"
+#include "processor/document/ColourConfig.h"
+#include "processor/document/DelaySettings.h"
+#include "processor/document/GestureLoopStore.h"
+#include "processor/document/KitParameters.h"
+#include "processor/document/Plaxel.h"
+#include "processor/document/PlayModeSettings.h"
+#include "processor/document/RelaxedAtomic.h"
+#include "processor/document/SamplerParams.h"
+#include "processor/document/ScaleChoice.h"
+#include "processor/document/ScaleSequencerConfig.h"
+#include "processor/document/SpaceSettings.h"
+#include "processor/document/SpinLock.h"
+#include "processor/document/VoiceParams.h"
 
 #include <juce_events/juce_events.h>
 

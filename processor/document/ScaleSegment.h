@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ScaleChoice.h"
+#include "processor/document/ScaleChoice.h"
 
 /** One step of the scale sequence: a scale that lasts a number of bars. A plain value that the
     playback engine keeps in a fixed array. */
@@ -18,9 +18,6 @@ struct ScaleSegment
 
     /** The segment's scale without its length. */
     ScaleChoice choice() const noexcept { return { root, scaleType, pitchClassMask, useDegreeMask, degreeMask }; }
-
-    /** The note's degree in this scale (scaleType read as a scale-table index), -1 outside it. */
-    std::int32_t degreeOfNote (int tuningIndex, int note) const noexcept;
 
     /** Brings every field into range. */
     void sanitise() noexcept

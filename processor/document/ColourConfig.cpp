@@ -1,4 +1,4 @@
-#include "processor/ColourConfig.h"
+#include "processor/document/ColourConfig.h"
 
 #include <algorithm>
 #include <cmath>

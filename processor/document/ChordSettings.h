@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TimbreMath.h"
+#include "processor/document/ValueClamps.h"
 
 #include <cstdint>
 

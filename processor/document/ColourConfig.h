@@ -1,9 +1,9 @@
 #pragma once
 
-#include "processor/KitParameters.h"
-#include "processor/RelaxedAtomic.h"
-#include "processor/SamplerParams.h"
-#include "processor/VoiceParams.h"
+#include "processor/document/KitParameters.h"
+#include "processor/document/RelaxedAtomic.h"
+#include "processor/document/SamplerParams.h"
+#include "processor/document/VoiceParams.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "processor/PatternModel.h"
+#include "processor/document/PatternModel.h"
 
-#include "engine/TimbreMath.h"
+#include "processor/document/ValueClamps.h"
 
 #include <algorithm>
 #include <cmath>

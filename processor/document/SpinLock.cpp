@@ -1,4 +1,4 @@
-#include "processor/SpinLock.h"
+#include "processor/document/SpinLock.h"
 
 #include "platform/ThreadYield.h"
 
