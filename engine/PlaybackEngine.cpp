@@ -1,6 +1,5 @@
 #include "engine/PlaybackEngine.h"
 
-#include "processor/NoteFeedback.h"
 #include "processor/document/PatternModel.h"
 
 #include <algorithm>
@@ -23,15 +22,10 @@ bool usesProbabilityMode (const PlayModeSettings& settings) noexcept
 }
 
 //==============================================================================
-PlaybackEngine::PlaybackEngine()
+PlaybackEngine::PlaybackEngine (const PlaybackOutputs& outputs)
+    : dispatch (outputs)
 {
     random.setSeedRandomly();
-
-    for (auto& route : midiRoute)
-        route.store (defaultMidiRoute);
-
-    for (auto& bend : lastBend)
-        bend = centrePitchBend;
 
     // The longest loop, at the limits of its steps and bars, never grows an order.
     constexpr auto maxOrderSteps = (size_t) (ColourConfig::maxLoopStepsPerBar * ColourConfig::maxLoopBars);
@@ -220,9 +214,7 @@ void PlaybackEngine::setTransport (bool isPlaying, double newSampleRate, double 
 void PlaybackEngine::stopPlayback() noexcept
 {
     flushNotesNow();
-
-    if (feedback != nullptr)
-        feedback->resetForStop();
+    dispatch.resetFeedbackForStop();
 
     globalForward = 1;
 
@@ -291,7 +283,7 @@ void PlaybackEngine::processBlock (int numSamples, juce::MidiBuffer& midi) noexc
         }
     }
 
-    drainPendingNoteOffs (midi);
+    dispatch.drainPendingNoteOffs (midi);
 
     if (running && parked == 0)
     {
@@ -524,7 +516,6 @@ void PlaybackEngine::flushNotesNow() noexcept
     for (int colour = 0; colour < numColours; ++colour)
         stopColourNow (colour);
 
-    for (auto& bend : lastBend)
-        bend = centrePitchBend;
+    dispatch.forgetPitchBends();
 }
 }

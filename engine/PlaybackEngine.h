@@ -1,9 +1,8 @@
 #pragma once
 
-#include "engine/LaneNoteResult.h"
+#include "engine/NoteDispatch.h"
 #include "engine/PlaybackDisplay.h"
 #include "engine/PublishedRecord.h"
-#include "engine/SoundingNote.h"
 #include "engine/TunedPitch.h"
 #include "processor/document/Plaxel.h"
 #include "processor/document/PlayMode.h"
@@ -18,27 +17,19 @@
 #include <optional>
 #include <vector>
 
-namespace core
-{
-struct MidiOutputConfig;
-}
-
 namespace Korvane
 {
 class PatternModel;
-class NoteFeedback;
-class PianoVoicePool;
-class SynthEngine;
-class KitPlayer;
-struct NoteEventRing;
 
 /** With perColour set, whether any lane plays Probability, else whether the global mode does. */
 bool usesProbabilityMode (const PlayModeSettings& settings) noexcept;
 
 /** The sequencer: keeps the transport the processor hands it each block, walks the global
     playhead and the four colour playheads over their loops in the lanes' play modes and turns
-    the stretch each colour playhead crossed into notes: MIDI on each lane's route, internal
-    synth, piano and kit voices, the lanes' feedback and the OSC note events.
+    the stretch each colour playhead crossed into notes. Each note is decided from the document
+    (pitch, velocity, voice, kit slice) and then sent through its NoteDispatch: MIDI on each
+    lane's route, the internal synth, piano and kit voices, the lanes' feedback and the OSC note
+    events, the outputs it was built with.
 
     Threads. setTransport, processBlock and park run on the audio thread and never wait. Every
     other thread reaches the engine only through atomics: stopColour, resyncColour, resyncToHost
@@ -50,12 +41,7 @@ class PlaybackEngine
 {
 public:
     static constexpr int numColours = 4;
-    /** MIDI lanes: the colours 0..3 and the chord lane 4. */
-    static constexpr int numMidiLanes = 5;
-    static constexpr int numMidiChannels = 16;
-    /** Channel 1, no octave shift. */
-    static constexpr std::int32_t defaultMidiRoute = 129;
-    static constexpr int centrePitchBend = 8192;
+    static constexpr int numMidiLanes = NoteDispatch::numMidiLanes;
     /** The most plaxels one span plays. */
     static constexpr int maxGathered = 256;
     static constexpr double stepsPerBar = 16.0;
@@ -72,8 +58,12 @@ public:
     static constexpr double sampleTolerance = 1.0e-3;
     static constexpr int displayReadAttempts = 4;
 
-    PlaybackEngine();
+    /** An engine that writes its notes to the outputs (each may be null) for its whole life. */
+    explicit PlaybackEngine (const PlaybackOutputs& outputs = {});
     ~PlaybackEngine();
+
+    /** What the engine writes to, as it was built. */
+    const PlaybackOutputs& getOutputs() const noexcept { return dispatch.getOutputs(); }
 
     //==============================================================================
     /** Message thread, before audio runs: the document the engine plays (not owned). */
@@ -129,8 +119,8 @@ public:
     int soloColour() const noexcept { return solo.load(); }
 
     /** Any thread: Silent Mode; MIDI still goes out, no internal voice starts. */
-    void setSilentMode (bool on) noexcept { silentMode.exchange (on ? 1 : 0); }
-    bool isSilentMode() const noexcept { return silentMode.load() != 0; }
+    void setSilentMode (bool on) noexcept { dispatch.setSilentMode (on); }
+    bool isSilentMode() const noexcept { return dispatch.isSilentMode(); }
 
     //==============================================================================
     /** Message thread: the record of the last block; a read that keeps meeting a publish gives
@@ -154,41 +144,18 @@ public:
     std::uint32_t getPendingRequests() const noexcept { return requests.load(); }
 
     //==============================================================================
-    /** Where a lane's note goes out on MIDI. */
-    struct MidiRoute
-    {
-        int channel;
-        int note;
-    };
+    // The lanes' MIDI, as NoteDispatch keeps it.
+    using MidiRoute = NoteDispatch::MidiRoute;
 
-    /** Any thread: lane 0..4 sends on channel 1..16 (above 16 gives 16; 0 or below turns the
-        lane's MIDI off) with its notes shifted by octave (-4..4; above 4 gives 4, below -4
-        gives -4). Other lanes are ignored. */
-    void setMidiRoute (int lane, int channel, int octave) noexcept;
-
-    /** The packed route of lane 0..4: channel in bits 0..4, octave + 4 in bits 5..8; 0 = off. */
-    std::int32_t getMidiRoute (int lane) const noexcept;
-
-    /** Message thread: the routes of lanes 0..4 from the MIDI settings (used while the extra
-        MIDI ports are off). */
-    void applyMidiOutputConfig (const core::MidiOutputConfig& config) noexcept;
-
-    /** The channel and shifted note of a lane's note; none for a lane outside 0..4, a lane
-        without MIDI, or a shifted note outside 0..127. */
-    std::optional<MidiRoute> lookupMidiRoute (int lane, int note) const noexcept;
-
-    /** MIDI channel (1..16) and note of a pending note-off, queued from any thread; the audio
-        thread sends it at offset 0 of its next block. Out-of-range arguments are ignored. */
-    void queueNoteOff (int channel, int note) noexcept;
-
-    /** The pitch-wheel value 0..16383 of a tuning offset, for a receiver that bends two
-        semitones over the full range. */
-    static int pitchBendForCents (double cents) noexcept;
-
-    /** Counts every note-on written; the editor's MIDI lamp flashes when it moves. */
-    int getMidiNoteOnCount() const noexcept { return midiNoteOnCount.load(); }
-    /** The lane (0..3, 4 = chord) of the last note-on written. */
-    int getLastMidiLane() const noexcept { return lastMidiLane.load(); }
+    void setMidiRoute (int lane, int channel, int octave) noexcept { dispatch.setMidiRoute (lane, channel, octave); }
+    std::int32_t getMidiRoute (int lane) const noexcept { return dispatch.getMidiRoute (lane); }
+    void applyMidiOutputConfig (const core::MidiOutputConfig& config) noexcept { dispatch.applyMidiOutputConfig (config); }
+    std::optional<MidiRoute> lookupMidiRoute (int lane, int note) const noexcept { return dispatch.lookupMidiRoute (lane, note); }
+    /** Any thread; the audio thread sends it at offset 0 of its next block. */
+    void queueNoteOff (int channel, int note) noexcept { dispatch.queueNoteOff (channel, note); }
+    static int pitchBendForCents (double cents) noexcept { return NoteDispatch::pitchBendForCents (cents); }
+    int getMidiNoteOnCount() const noexcept { return dispatch.getMidiNoteOnCount(); }
+    int getLastMidiLane() const noexcept { return dispatch.getLastMidiLane(); }
 
     //==============================================================================
     /** The value of a curve at a looping phase, linear between points; the last point is
@@ -204,13 +171,6 @@ public:
     double getSongPosition() const noexcept { return blockStartSongPosition; }
     /** Quarter notes since the song's zero point after the current block's advance. */
     double getSongPositionAfterBlock() const noexcept { return songPosition; }
-
-    /** Filled by the processor at construction and never changed; each may be null. */
-    NoteFeedback* feedback = nullptr;
-    PianoVoicePool* piano = nullptr;
-    SynthEngine* synth = nullptr;
-    KitPlayer* kits = nullptr;
-    NoteEventRing* noteEvents = nullptr;
 
 private:
     /** Bits of the request word. */
@@ -295,9 +255,6 @@ private:
     void resyncColourNow (int colour) noexcept;
     void resyncToHostNow() noexcept;
     void flushNotesNow() noexcept;
-    /** Releases the internal voices of a lane's note at sampleOffset of the block. */
-    void releaseLaneVoices (int colour, const SoundingNote& note, int sampleOffset) noexcept;
-    void drainPendingNoteOffs (juce::MidiBuffer& midi) noexcept;
 
     void scheduleLaneSpans (juce::MidiBuffer& midi, int colour, double oldPosition, bool wasForward) noexcept;
     /** The pendulum's walk from the old position to the new one, one span for each stretch
@@ -320,19 +277,22 @@ private:
         where the lane's next note starts, when that comes first. */
     void endNoteInSpan (juce::MidiBuffer& midi, int colour, const Span& span, double startedAt, int nextStart) noexcept;
     void endNotesOfChangedModes (juce::MidiBuffer& midi) noexcept;
+    /** Decides the plaxel's note and sends it when it is audible; returns its MIDI note, -1
+        without a document. result tells what started. */
     int triggerPlaxel (juce::MidiBuffer& midi, const Plaxel& plaxel, int sampleOffset, LaneNoteResult& result) noexcept;
+    /** What the plaxel plays in its lane now: pitch, velocity, voice and kit slice. */
+    LaneNote decideLaneNote (const Plaxel& plaxel) noexcept;
     int chooseKitSlice (const LaneSettings& lane, const Plaxel& plaxel, int sliceCount, int curveSteps) const noexcept;
     TunedPitch plaxelPitch (const Plaxel& plaxel, const LaneSettings& lane, const ScaleChoice& scale, float curveOffset) const noexcept;
     /** Ends the lane's sounding note: voices released, feedback marked, its MIDI note-off at
         sampleOffset of midi, or without a buffer queued for the start of the next block. */
     void noteOffLane (juce::MidiBuffer* midi, int colour, int sampleOffset) noexcept;
-    void writeLaneNoteOn (juce::MidiBuffer& midi, int lane, int note, int velocity, int sampleOffset,
-                          bool bend, double cents, LaneNoteResult& result) noexcept;
 
     float computeGlobalPlayPhase() const noexcept;
     void publishDisplay() noexcept;
 
     //==============================================================================
+    NoteDispatch dispatch;
     PatternModel* model = nullptr;
     double globalPlayhead = 0.0;
     double songPosition = 0.0;
@@ -372,16 +332,8 @@ private:
     /** The span's plaxels while the document's lock is held, then this lane's copies. */
     const Plaxel* spanPlaxels[maxGathered] {};
     Plaxel laneCandidates[maxGathered];
-    std::atomic<std::uint8_t> silentMode { 0 };
     std::atomic<std::uint32_t> muteMask { 0 };
     std::atomic<std::int32_t> solo { -1 };
-    std::atomic<std::int32_t> midiRoute[numMidiLanes];
-    std::atomic<std::int32_t> midiNoteOnCount { 0 };
-    std::atomic<std::int32_t> lastMidiLane { 0 };
-    /** The pitch wheel each channel was last sent (audio thread). */
-    int lastBend[numMidiChannels];
-    /** One bit per note of each channel: word 0 notes 0..63, word 1 notes 64..127. */
-    std::atomic<std::uint64_t> pendingNoteOff[16][2] {};
     std::atomic<std::uint32_t> requests { 0 };
     /** The thread inside the current block (from setTransport to the end of processBlock). */
     std::atomic<void*> audioThread { nullptr };

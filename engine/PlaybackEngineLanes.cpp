@@ -1,11 +1,7 @@
 #include "engine/PlaybackEngine.h"
 
 #include "engine/KitPlayer.h"
-#include "engine/NoteEventRing.h"
-#include "engine/PianoVoicePool.h"
 #include "engine/ScaleTables.h"
-#include "engine/SynthEngine.h"
-#include "processor/NoteFeedback.h"
 #include "processor/document/PatternModel.h"
 
 #include <cmath>
@@ -393,23 +389,22 @@ int PlaybackEngine::chooseKitSlice (const LaneSettings& lane, const Plaxel& plax
     return 0;
 }
 
-int PlaybackEngine::triggerPlaxel (juce::MidiBuffer& midi, const Plaxel& plaxel, int sampleOffset, LaneNoteResult& result) noexcept
+LaneNote PlaybackEngine::decideLaneNote (const Plaxel& plaxel) noexcept
 {
-    result = {};
-
-    if (model == nullptr)
-        return -1;
-
+    LaneNote note;
     const auto colour = juce::jlimit (0, numColours - 1, (int) plaxel.colour);
     const auto soloed = solo.load();
-    const bool audible = soloed >= 0 ? colour == soloed : (muteMask.load() & (1u << colour)) == 0;
+    note.lane = colour;
+    note.audible = soloed >= 0 ? colour == soloed : (muteMask.load() & (1u << colour)) == 0;
+    note.plaxelId = plaxel.id;
+
     const auto& lane = laneSettings[colour];
     const auto source = model->isVoiceLinked() ? model->getSharedVoiceSource() : lane.voiceSource;
-    result.source = source == PatternModel::pianoSource ? PatternModel::pianoSource : PatternModel::synthSource;
+    note.voiceSource = source == PatternModel::pianoSource ? PatternModel::pianoSource : PatternModel::synthSource;
 
-    const bool playsVoice = model->colourPlaysSynth (colour);
-    const bool playsKit = model->colourPlaysKit (colour);
-    const bool kitOnly = playsKit && ! playsVoice;
+    note.playsVoice = model->colourPlaysSynth (colour);
+    note.playsKit = model->colourPlaysKit (colour);
+    const bool kitOnly = note.playsKit && ! note.playsVoice;
     const auto curve = lane.curveOffset;
     const bool sliceCurve = kitOnly && lane.kitCurveMode == kitCurveSlice;
 
@@ -419,77 +414,65 @@ int PlaybackEngine::triggerPlaxel (juce::MidiBuffer& midi, const Plaxel& plaxel,
     const auto alt = sliceCurve ? plaxelPitch (plaxel, lane, scale, 0.0f) : main;
     const auto& sounded = kitOnly ? alt : main;
 
-    const auto velocity = juce::jlimit (1, 127, (int) std::round (plaxel.height * velocityPerHeight + 1.0f));
-    auto midiNote = sounded.nearestNote;
-    auto bend = model->getTuningIndex() != 0;
+    note.velocity = juce::jlimit (1, 127, (int) std::round (plaxel.height * velocityPerHeight + 1.0f));
+    note.midiNote = sounded.nearestNote;
+    note.bend = model->getTuningIndex() != 0;
+    note.cents = sounded.cents;
+    note.voicePitch = main;
+    note.feedbackKey = sounded.key;
+    note.kitSlot = model->isKitLinked() ? KitPlayer::numKits - 1 : colour;
+    note.kitKey = alt.nearestNote;
 
-    const auto kitSlot = model->isKitLinked() ? KitPlayer::numKits - 1 : colour;
-    auto kitKey = alt.nearestNote;
-    auto slice = 0;
-    auto kitPitch = 0.0f;
-
-    if (playsKit)
+    if (note.playsKit)
     {
         const auto curveSteps = sliceCurve ? (int) std::nearbyint (curve) : 0;
 
         if (lane.kitHeightMode != kitHeightSlice)
         {
-            slice = lane.kitSliceOffset + curveSteps;
-            kitPitch = alt.pitch - kitRootNote;
+            note.slice = lane.kitSliceOffset + curveSteps;
+            note.kitPitch = alt.pitch - kitRootNote;
         }
         else
         {
-            slice = chooseKitSlice (lane, plaxel, kits != nullptr ? kits->getSliceCount (kitSlot) : 0, curveSteps);
-            kitPitch = lane.kitCurveMode == kitCurveSlice ? 0.0f : curve;
-            kitKey = juce::jlimit (0, 127, lane.noteLow + slice);
+            note.slice = chooseKitSlice (lane, plaxel, dispatch.kitSliceCount (note.kitSlot), curveSteps);
+            note.kitPitch = lane.kitCurveMode == kitCurveSlice ? 0.0f : curve;
+            note.kitKey = juce::jlimit (0, 127, lane.noteLow + note.slice);
 
             if (kitOnly)
             {
-                midiNote = kitKey;
-                bend = false;
+                note.midiNote = note.kitKey;
+                note.bend = false;
             }
         }
     }
 
-    if (! audible)
-        return midiNote;
+    return note;
+}
 
-    writeLaneNoteOn (midi, colour, midiNote, velocity, sampleOffset, bend, sounded.cents, result);
+int PlaybackEngine::triggerPlaxel (juce::MidiBuffer& midi, const Plaxel& plaxel, int sampleOffset, LaneNoteResult& result) noexcept
+{
+    result = {};
 
-    if (silentMode.load() == 0)
-    {
-        const auto level = (float) velocity / 127.0f;
+    if (model == nullptr)
+        return -1;
 
-        if (playsVoice)
-        {
-            if (result.source == PatternModel::pianoSource)
-            {
-                if (piano != nullptr)
-                {
-                    piano->startNote (main.nearestNote, main.pitch - (float) main.nearestNote, level, colour, sampleOffset);
-                    result.voiceKey = main.nearestNote;
-                }
-            }
-            else if (synth != nullptr)
-            {
-                synth->noteOn (colour, main.pitch, level, sampleOffset);
-                result.voiceKey = main.nearestNote;
-            }
-        }
+    const auto note = decideLaneNote (plaxel);
+    result.source = note.voiceSource;
 
-        if (playsKit && kits != nullptr)
-        {
-            kits->triggerSlice (kitSlot, colour, kitKey, slice, level, kitPitch, sampleOffset);
-            result.kitKey = kitKey;
-        }
-    }
+    if (note.audible)
+        result = dispatch.play (midi, note, sampleOffset);
 
-    if (feedback != nullptr)
-        feedback->markLaneTriggered (colour, sounded.key, velocity, plaxel.id);
+    return note.midiNote;
+}
 
-    if (noteEvents != nullptr)
-        noteEvents->push ({ colour, midiNote, velocity, plaxel.id });
+void PlaybackEngine::noteOffLane (juce::MidiBuffer* midi, int colour, int sampleOffset) noexcept
+{
+    auto& note = sounding[colour];
 
-    return midiNote;
+    if (! note.active)
+        return;
+
+    dispatch.release (midi, colour, note, sampleOffset);
+    note.active = false;
 }
 }

@@ -1,8 +1,5 @@
 #include "engine/PlaybackEngine.h"
 
-#include "engine/KitPlayer.h"
-#include "engine/PianoVoicePool.h"
-#include "engine/SynthEngine.h"
 #include "processor/document/PatternModel.h"
 
 namespace Korvane
@@ -92,26 +89,6 @@ void PlaybackEngine::toggleSolo (int colour) noexcept
     while (! solo.compare_exchange_weak (current, current == colour || ! isColour (colour) ? -1 : colour))
     {
     }
-}
-
-//==============================================================================
-void PlaybackEngine::releaseLaneVoices (int colour, const SoundingNote& note, int sampleOffset) noexcept
-{
-    if (note.voiceKey >= 0)
-    {
-        if (note.source == PatternModel::pianoSource)
-        {
-            if (piano != nullptr)
-                piano->markNoteOff (note.voiceKey, colour, sampleOffset);
-        }
-        else if (synth != nullptr)
-        {
-            synth->noteOff (colour, note.voiceKey, sampleOffset);
-        }
-    }
-
-    if (note.kitKey >= 0 && kits != nullptr)
-        kits->releaseNote (colour, note.kitKey, sampleOffset);
 }
 
 //==============================================================================

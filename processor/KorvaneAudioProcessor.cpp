@@ -80,15 +80,11 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
     browserState.readBrowserState();
 
     engine.setModel (&model);
-    engine.feedback = &noteFeedback;
-    engine.piano = &pianoVoices;
-    engine.synth = &synth;
 
     applyTestSource();
     pushSynthParameters();
 
     formatManager.registerBasicFormats();
-    engine.kits = &kitPlayer;
 
     pianoLoader = std::thread ([this] { pianoLoaderThread(); });
 
@@ -121,8 +117,6 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
         for (auto* parameter : scaleParameters)
             if (parameter != nullptr)
                 parameter->addListener (this);
-
-        engine.noteEvents = &noteEventRing;
 
         core::osc::loadOscSettings (oscSettingsFile(), oscConfig);
         oscOutput.heartbeatAddress = "/hx/plaxels/alive";

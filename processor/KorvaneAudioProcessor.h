@@ -161,7 +161,8 @@ private:
     const bool extraMidiPorts;
     Korvane::MidiPortRouter portRouter;
     Korvane::PatternModel model;
-    Korvane::PlaybackEngine engine;
+    /** Its outputs are built after it; it reaches them only from the first block on. */
+    Korvane::PlaybackEngine engine { Korvane::PlaybackOutputs { &noteFeedback, &pianoVoices, &synth, &kitPlayer, &noteEventRing } };
     Korvane::NoteFeedback noteFeedback;
     std::atomic<float> gateMs { -1000.0f };
     std::atomic<float> gateNowMs { 0.0f };

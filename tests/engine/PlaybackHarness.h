@@ -62,7 +62,7 @@ inline std::vector<PlayedNote> notesOf (const std::vector<TimedMessage>& message
 /** A document and an engine driven block by block as the processor drives them. */
 struct EngineHarness
 {
-    EngineHarness()
+    explicit EngineHarness (const Korvane::PlaybackOutputs& outputs = {}) : engine (outputs)
     {
         engine.setModel (&model);
         midi.ensureSize (1 << 16);

@@ -176,11 +176,12 @@ TEST (PlaybackLanes, MuteAndSoloSilenceLanesOnMidiFeedbackAndNoteEvents)
 
     for (const auto& c : cases)
     {
-        EngineHarness h;
         Korvane::NoteFeedback feedback;
         Korvane::NoteEventRing events;
-        h.engine.feedback = &feedback;
-        h.engine.noteEvents = &events;
+        Korvane::PlaybackOutputs outputs;
+        outputs.feedback = &feedback;
+        outputs.noteEvents = &events;
+        EngineHarness h (outputs);
         h.engine.setMidiRoute (1, 2, 0);
         h.engine.toggleMute (c.mute);
         h.engine.toggleSolo (c.solo);
@@ -207,9 +208,10 @@ TEST (PlaybackLanes, MuteAndSoloSilenceLanesOnMidiFeedbackAndNoteEvents)
 
 TEST (PlaybackLanes, AStopRequestEndsTheNoteAtTheStartOfTheNextBlock)
 {
-    EngineHarness h;
     Korvane::NoteFeedback feedback;
-    h.engine.feedback = &feedback;
+    Korvane::PlaybackOutputs outputs;
+    outputs.feedback = &feedback;
+    EngineHarness h (outputs);
     useChromaticScale (h.model);
     h.engine.setMidiRoute (0, 3, 0);
     h.model.addPlaxel (0.0f, yForNote (60), 0.5f, 0.1f, 0);
@@ -352,10 +354,11 @@ TEST (PlaybackLanes, AKitOnlyLaneInSliceModeSendsTheSlicesNoteWithoutBend)
 
     for (const auto& c : cases)
     {
-        EngineHarness h;
         Korvane::KitPlayer kits;
         kits.sliceCounts[4].store (8);
-        h.engine.kits = &kits;
+        Korvane::PlaybackOutputs outputs;
+        outputs.kits = &kits;
+        EngineHarness h (outputs);
         h.model.setTuningIndex (1);
         h.model.setColourPlaysSynth (0, false);
         h.editLane (0, [&] (ColourConfig& lane) { lane.kitHeightMode = 1; lane.kitSliceMask = c.mask; });
@@ -372,14 +375,15 @@ TEST (PlaybackLanes, SilentModeStartsNoVoiceButKeepsMidiFeedbackAndEvents)
 {
     for (const bool silent : { false, true })
     {
-        EngineHarness h;
         Korvane::SynthEngine synth;
         Korvane::NoteFeedback feedback;
         Korvane::NoteEventRing events;
         synth.prepare (playtest::sampleRate, playtest::blockSize);
-        h.engine.synth = &synth;
-        h.engine.feedback = &feedback;
-        h.engine.noteEvents = &events;
+        Korvane::PlaybackOutputs outputs;
+        outputs.synth = &synth;
+        outputs.feedback = &feedback;
+        outputs.noteEvents = &events;
+        EngineHarness h (outputs);
         h.engine.setSilentMode (silent);
         h.model.addPlaxel (0.0f, 0.3f, 0.5f, 0.2f, 2);
         h.runBlocks (2);

@@ -22,7 +22,7 @@ TEST (PlaybackMidi, RoutesPackTheirChannelAndOctave)
     PlaybackEngine engine;
 
     for (int lane = 0; lane < PlaybackEngine::numMidiLanes; ++lane)
-        EXPECT_EQ (engine.getMidiRoute (lane), PlaybackEngine::defaultMidiRoute);
+        EXPECT_EQ (engine.getMidiRoute (lane), Korvane::NoteDispatch::defaultMidiRoute);
 
     struct Case { int channel, octave; std::int32_t packed; };
     const Case cases[] = {
@@ -43,7 +43,7 @@ TEST (PlaybackMidi, RoutesPackTheirChannelAndOctave)
     engine.setMidiRoute (5, 3, 0);
     engine.setMidiRoute (-1, 3, 0);
     EXPECT_EQ (engine.getMidiRoute (5), 0);
-    EXPECT_EQ (engine.getMidiRoute (1), PlaybackEngine::defaultMidiRoute);
+    EXPECT_EQ (engine.getMidiRoute (1), Korvane::NoteDispatch::defaultMidiRoute);
 }
 
 TEST (PlaybackMidi, ALookupShiftsTheNoteAndRefusesWhatLeavesTheKeyboard)

@@ -140,12 +140,13 @@ TEST (ProcessorConstruction, EveryProcessorHasTheEmbeddedPianoOnceItsLoaderFinis
 TEST (ProcessorConstruction, WiresTheEnginesIntoThePlaybackEngine)
 {
     KorvaneAudioProcessor processor;
-    auto& engine = processor.getEngine();
+    const auto& outputs = processor.getEngine().getOutputs();
 
-    EXPECT_EQ (engine.feedback, &processor.getNoteFeedback());
-    EXPECT_EQ (engine.kits, &processor.getKitPlayer());
-    EXPECT_NE (engine.piano, nullptr);
-    EXPECT_NE (engine.noteEvents, nullptr);
+    EXPECT_EQ (outputs.feedback, &processor.getNoteFeedback());
+    EXPECT_EQ (outputs.kits, &processor.getKitPlayer());
+    EXPECT_EQ (outputs.synth, &processor.getSynth());
+    EXPECT_NE (outputs.piano, nullptr);
+    EXPECT_NE (outputs.noteEvents, nullptr);
 }
 
 TEST (ProcessorConstruction, SeedsTheMidiRoutingOnFirstRun)
@@ -227,7 +228,7 @@ TEST (ProcessorConstruction, PrepareFallsBackForAMissingRateAndBlockSize)
     KorvaneAudioProcessor processor;
     prepare (processor, 0.0, 0);
 
-    const auto& piano = *processor.getEngine().piano;
+    const auto& piano = *processor.getEngine().getOutputs().piano;
     EXPECT_EQ (piano.hostSampleRate, 48000.0);
     EXPECT_EQ (piano.releaseLow, static_cast<float> (std::exp (-1.0 / (0.12 * 48000.0))));
     EXPECT_EQ (piano.releaseHigh, static_cast<float> (std::exp (-1.0 / 48000.0)));

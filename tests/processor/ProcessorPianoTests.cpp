@@ -31,7 +31,7 @@ struct PianoProcessor
 
     ~PianoProcessor() { processor.setPlayHead (nullptr); }
 
-    Korvane::PianoVoicePool& piano() { return *processor.getEngine().piano; }
+    Korvane::PianoVoicePool& piano() { return *processor.getEngine().getOutputs().piano; }
 
     /** Plays numBlocks blocks from beat 0 (or stopped) and returns the left channel. */
     std::vector<float> play (int numBlocks, bool playing = true)

@@ -240,7 +240,7 @@ TEST (ProcessorSound, PublishesTheLinkedOrOwnVoicesWithTheMutesAsLevelZero)
 
         EXPECT_FLOAT_EQ (synth.getReverbParams().size, 0.77f);
         EXPECT_FLOAT_EQ (synth.getDelayParams().mix, 0.33f);
-        EXPECT_EQ (processor.getEngine().piano->masterGain.load(), 1.0f);
+        EXPECT_EQ (processor.getEngine().getOutputs().piano->masterGain.load(), 1.0f);
     }
 }
 
