@@ -103,7 +103,8 @@ void pianoVoices (benchmark::State& state)
 void synthVoice (benchmark::State& state)
 {
     const juce::ScopedNoDenormals noDenormals;
-    auto engine = std::make_unique<Korvane::SynthEngine>();
+    Korvane::SendBus sends;
+    auto engine = std::make_unique<Korvane::SynthEngine> (sends);
     engine->prepare (sampleRate, blockSize);
 
     VoiceParams voice;

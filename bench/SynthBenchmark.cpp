@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+using Korvane::SendBus;
 using Korvane::SynthEngine;
 using Korvane::SynthVoice;
 
@@ -48,7 +49,8 @@ void runEngine (benchmark::State& state, const VoiceParams& voice, int noteBlock
     const auto voices = (int) state.range (0);
     juce::ScopedNoDenormals noDenormals;
 
-    SynthEngine engine;
+    SendBus sends;
+    SynthEngine engine { sends };
     engine.prepare (sampleRate, blockSize);
     for (int c = 0; c < SynthEngine::numChannels; ++c)
         engine.publishChannelParams (c, voice);

@@ -7,7 +7,7 @@
 
 namespace Korvane
 {
-class SynthEngine;
+class SendBus;
 
 /** Plays the five sliced-loop kits (colour slots 0..3 and the shared kit 4). */
 class KitPlayer
@@ -17,7 +17,8 @@ public:
     static constexpr double defaultTempoBpm = 120.0;
     static constexpr int numKits = 5;
 
-    KitPlayer() = default;
+    /** Kits that send into sendBus, which must outlive them. */
+    explicit KitPlayer (SendBus& sendBus) noexcept : sends (sendBus) {}
 
     /** Message thread, audio stopped: the rate and the scratch for blocks of blockSize samples;
         the voices are silenced on the next block. */
@@ -28,9 +29,9 @@ public:
         resetRequested.store (true);
     }
 
-    /** Audio thread: adds the kits into output and into the synth's send bus, each start and
-        release at its sample. */
-    void renderBlock (juce::AudioBuffer<float>&, int, SynthEngine&) noexcept {}
+    /** Audio thread: adds the kits into output and into the send bus, each start and release at
+        its sample. */
+    void renderBlock (juce::AudioBuffer<float>&, int) noexcept {}
 
     /** Audio thread: plays slice of kit 0..4 for lane under note id; velocity 0..1, pitch in
         semitones. The slice starts at sampleOffset of the next block rendered. */
@@ -55,6 +56,8 @@ public:
     std::atomic<std::int32_t> sliceCounts[numKits] {};
 
 private:
+    SendBus& sends;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitPlayer)
 };
 }

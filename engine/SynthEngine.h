@@ -1,12 +1,9 @@
 #pragma once
 
-#include "engine/ModulatedDelay.h"
 #include "engine/PublishedRecord.h"
-#include "engine/ReverbSection.h"
+#include "engine/SendBus.h"
 #include "engine/SynthVoice.h"
 #include "engine/VoiceEventQueue.h"
-#include "processor/document/DelaySettings.h"
-#include "processor/document/SpaceSettings.h"
 #include "processor/document/VoiceParams.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -15,12 +12,13 @@
 
 namespace Korvane
 {
-/** The built-in additive synthesiser and the owner of the shared effects.
+/** The built-in additive synthesiser, which renders the shared effects.
 
     Plays 24 voices on five channels (0..3 the colour lanes, 4 the chord lane), each channel with
-    its own VoiceParams, read afresh every block so that edits reach sounding notes. It owns the
-    effects send bus into which its voices, the piano layers and the kits send, feeds the
-    modulated delay and the reverb from it and mixes their returns into the output.
+    its own VoiceParams, read afresh every block so that edits reach sounding notes. Its voices
+    send into the send bus it is built with, into which the piano layers and the kits send too;
+    each block it renders the delay and reverb returns of the bus into the output, and it prepares
+    and resets the bus with itself. The effects' own entry points are kept here as well.
 
     Threads: the publish operations run on the message thread (one thread only); everything else
     runs on the audio thread, or while the audio callback is stopped (prepare). After prepare nothing here
@@ -30,18 +28,18 @@ class SynthEngine
 public:
     static constexpr int numVoices = 24;
     static constexpr int numChannels = 5;
-    static constexpr double tailSeconds = 12.0;
-    static constexpr double defaultSampleRate = 44100.0;
+    static constexpr double defaultSampleRate = SendBus::defaultSampleRate;
     /** Beyond this a pitch means nothing; it keeps the rounded note inside the int range. */
     static constexpr float pitchLimit = 1000.0f;
 
-    SynthEngine() = default;
+    /** A synth whose voices send into sendBus, which it renders; sendBus must outlive it. */
+    explicit SynthEngine (SendBus& sendBus) noexcept : sends (sendBus) {}
 
-    /** Stores the rate, frees every voice, prepares the delay and the reverb and sizes the
-        scratch buffers for blocks of up to maxBlockSize samples. Allocates. */
+    /** Stores the rate, frees every voice, prepares the send bus and sizes the scratch buffer for
+        blocks of up to maxBlockSize samples. Allocates. */
     void prepare (double sampleRate, int maxBlockSize);
 
-    /** Frees every voice and clears the delay, the reverb and the send bus state. */
+    /** Frees every voice and clears the send bus with its delay and reverb. */
     void reset() noexcept;
 
     /** Starts a voice on channel 0..4 (others are ignored) at a fractional MIDI pitch with the
@@ -63,19 +61,8 @@ public:
         effect at once. */
     void skipBlock() noexcept;
 
-    /** Sends a layer (its first two channels, averaged) into the effects send bus at sendGain
-        (0..1). Call before renderBlock in the same block. A layer marked clear or a gain of 0
-        sends nothing and keeps no reverb tail alive. */
-    void addToSendBus (const juce::AudioBuffer<float>& layer, int numSamples, float sendGain) noexcept;
-
     /** Message thread: publishes the record of channel 0..4 (others are ignored). */
     void publishChannelParams (int channel, const VoiceParams& params) noexcept;
-
-    /** Message thread: publishes the shared reverb settings. */
-    void publishReverbParams (const SpaceSettings& settings) noexcept;
-
-    /** Message thread: publishes the shared delay settings. */
-    void publishDelayParams (const DelaySettings& settings) noexcept;
 
     /** Audio thread: this block's copy of the published record of a channel (clamped to 0..4).
         The first use in a block copies the record; renderBlock ends the block. */
@@ -85,34 +72,24 @@ public:
         otherwise getChannelParams. */
     const VoiceParams& getChannelParamsInUse (int channel) noexcept;
 
-    /** Audio thread: this block's copy of the published reverb settings. */
-    const SpaceSettings& getReverbParams() noexcept;
-
-    /** Audio thread: this block's copy of the published delay settings. */
-    const DelaySettings& getDelayParams() noexcept;
-
-    /** Audio thread: the reverb settings in use: the override while it is on, otherwise
-        getReverbParams. */
-    const SpaceSettings& getReverbParamsInUse() noexcept;
-
-    /** Audio thread: the delay settings in use: the override while it is on, otherwise
-        getDelayParams. */
-    const DelaySettings& getDelayParamsInUse() noexcept;
-
     /** Audio thread: sets the override of a channel (clamped to 0..4) and whether it is used. */
     void setChannelOverride (int channel, const VoiceParams& params, bool overrideOn) noexcept;
-
-    /** Audio thread: sets the reverb override and whether it is used. */
-    void setSpaceOverride (const SpaceSettings& settings, bool overrideOn) noexcept;
-
-    /** Audio thread: sets the delay override and whether it is used. */
-    void setDelayOverride (const DelaySettings& settings, bool overrideOn) noexcept;
 
     /** The state of voice 0..23, for read-outs and tests. */
     const SynthVoice& getVoice (int index) const noexcept { return voices[juce::jlimit (0, numVoices - 1, index)]; }
 
-    /** Samples the reverb keeps running after the last send. */
-    int getTailSamples() const noexcept { return tailSamples; }
+    //==============================================================================
+    // The shared effects, as the send bus keeps them.
+    void addToSendBus (const juce::AudioBuffer<float>& layer, int numSamples, float sendGain) noexcept { sends.addLayer (layer, numSamples, sendGain); }
+    void publishReverbParams (const SpaceSettings& settings) noexcept { sends.publishReverbParams (settings); }
+    void publishDelayParams (const DelaySettings& settings) noexcept { sends.publishDelayParams (settings); }
+    const SpaceSettings& getReverbParams() noexcept { return sends.getReverbParams(); }
+    const DelaySettings& getDelayParams() noexcept { return sends.getDelayParams(); }
+    const SpaceSettings& getReverbParamsInUse() noexcept { return sends.getReverbParamsInUse(); }
+    const DelaySettings& getDelayParamsInUse() noexcept { return sends.getDelayParamsInUse(); }
+    void setSpaceOverride (const SpaceSettings& settings, bool overrideOn) noexcept { sends.setSpaceOverride (settings, overrideOn); }
+    void setDelayOverride (const DelaySettings& settings, bool overrideOn) noexcept { sends.setDelayOverride (settings, overrideOn); }
+    int getTailSamples() const noexcept { return sends.getTailSamples(); }
 
     /** The prepared sample rate (44100 until prepared). */
     double getSampleRate() const noexcept { return sampleRate; }
@@ -140,38 +117,24 @@ private:
     void apply (const VoiceEvent& event) noexcept;
     SynthVoice& chooseVoice() noexcept;
     bool renderVoices (juce::AudioBuffer<float>& output, int n) noexcept;
-    void renderDelay (juce::AudioBuffer<float>& output, int n, const DelaySettings& settings) noexcept;
-    void renderReverb (juce::AudioBuffer<float>& output, int n, const SpaceSettings& settings) noexcept;
     void endBlock() noexcept;
 
     SynthVoice voices[numVoices];
     VoiceEventQueue<VoiceEvent, maxEventsPerBlock> events;
 
     PublishedRecord<VoiceParams> channelParams[numChannels];
-    PublishedRecord<SpaceSettings> spaceParams;
-    PublishedRecord<DelaySettings> delayParams;
-
     BlockCopy<VoiceParams> channelCopies[numChannels];
-    BlockCopy<SpaceSettings> spaceCopy;
-    BlockCopy<DelaySettings> delayCopy;
 
     VoiceParams channelOverride[numChannels];
     bool channelOverrideOn[numChannels] {};
-    SpaceSettings spaceOverride;
-    bool spaceOverrideOn = false;
-    DelaySettings delayOverride;
-    bool delayOverrideOn = false;
 
-    ReverbSection reverb;
-    ModulatedDelay delay;
+    SendBus& sends;
 
-    /** voiceScratch holds one channel per synth channel: each channel's voices are summed
-        there and reach the output and the send bus together. */
-    juce::AudioBuffer<float> delayScratch, voiceScratch, sendBus, auxSend;
-    bool auxHasContent = false;
+    /** One channel per synth channel: each channel's voices are summed there and reach the
+        output and the send bus together. */
+    juce::AudioBuffer<float> voiceScratch;
     double sampleRate = defaultSampleRate;
     std::uint32_t startCounter = 0;
-    int tailSamples = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthEngine)
 };

@@ -406,7 +406,7 @@ void KorvaneAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int 
     }
 
     renderPianoLayers (buffer, numSamples);
-    kitPlayer.renderBlock (buffer, numSamples, synth);
+    kitPlayer.renderBlock (buffer, numSamples);
     gestureModulator.processBlock (engine.getSongPositionAfterBlock(), static_cast<float> (numSamples / juce::jmax (sampleRate, 1.0)),
                                    model.isVoiceLinked(), model.isChordLinked());
     synth.renderBlock (buffer, numSamples);
@@ -463,7 +463,7 @@ void KorvaneAudioProcessor::renderPianoLayers (juce::AudioBuffer<float>& buffer,
             for (int channel = 0; channel < numOutputs; ++channel)
                 buffer.addFrom (channel, 0, layerBuffer, channel, 0, numSamples);
 
-        synth.addToSendBus (layerBuffer, numSamples, sends[layer]);
+        sendBus.addLayer (layerBuffer, numSamples, sends[layer]);
     }
 }
 

@@ -174,7 +174,9 @@ private:
     std::atomic<double> lastBlockEndPpq { 0.0 };
     Korvane::GlobalSettings globalSettings;
     Korvane::PianoVoicePool pianoVoices;
-    Korvane::SynthEngine synth;
+    /** The synth's voices, the piano layers and the kits send into it. */
+    Korvane::SendBus sendBus;
+    Korvane::SynthEngine synth { sendBus };
     /** The synth's records have one writer at a time: the message thread and a host's thread
         that restores a state both publish. */
     std::mutex publishLock;
@@ -185,7 +187,7 @@ private:
     std::shared_ptr<const core::dsp::PianoBank> pianoBank;
     std::atomic<bool> bankReady { false };
     std::atomic<bool> pianoAvailable { false };
-    Korvane::KitPlayer kitPlayer;
+    Korvane::KitPlayer kitPlayer { sendBus };
     Korvane::SampleBrowserState browserState;
     Korvane::PreviewPlayer previewPlayer;
     juce::AudioFormatManager formatManager;

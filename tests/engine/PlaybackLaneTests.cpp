@@ -354,7 +354,8 @@ TEST (PlaybackLanes, AKitOnlyLaneInSliceModeSendsTheSlicesNoteWithoutBend)
 
     for (const auto& c : cases)
     {
-        Korvane::KitPlayer kits;
+        Korvane::SendBus sends;
+        Korvane::KitPlayer kits { sends };
         kits.sliceCounts[4].store (8);
         Korvane::PlaybackOutputs outputs;
         outputs.kits = &kits;
@@ -375,7 +376,8 @@ TEST (PlaybackLanes, SilentModeStartsNoVoiceButKeepsMidiFeedbackAndEvents)
 {
     for (const bool silent : { false, true })
     {
-        Korvane::SynthEngine synth;
+        Korvane::SendBus sends;
+        Korvane::SynthEngine synth { sends };
         Korvane::NoteFeedback feedback;
         Korvane::NoteEventRing events;
         synth.prepare (playtest::sampleRate, playtest::blockSize);

@@ -48,7 +48,8 @@ struct EngineRig
     /** The starts and releases given so far take effect, as at the start of a block. */
     void applyEvents() { engine->skipBlock(); }
 
-    std::unique_ptr<Korvane::SynthEngine> engine = std::make_unique<Korvane::SynthEngine>();
+    Korvane::SendBus sends;
+    std::unique_ptr<Korvane::SynthEngine> engine = std::make_unique<Korvane::SynthEngine> (sends);
     juce::AudioBuffer<float> block;
 };
 }

@@ -38,7 +38,8 @@ struct ModulatorRig
     GestureLane& lane (int index) { return store.getLane (index); }
 
     GestureLoopStore store;
-    std::unique_ptr<SynthEngine> synth = std::make_unique<SynthEngine>();
+    Korvane::SendBus sends;
+    std::unique_ptr<SynthEngine> synth = std::make_unique<SynthEngine> (sends);
     GestureModulator modulator { store, *synth };
     juce::AudioBuffer<float> output { 2, blockSize };
 };
