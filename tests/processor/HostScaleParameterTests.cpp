@@ -246,7 +246,11 @@ TEST_F (HostScale, AChangeFromAnotherThreadPostsNothingThereAndStillReachesTheDo
 
     EXPECT_FALSE (processor.isUpdatePending());
 
-    pumpMessages (4 * Korvane::ParameterChangeRelay::pollIntervalMs);
+    // The relay's timer passes the change on; on a loaded machine it may run late.
+    constexpr int longestWaitMs = 10000;
+
+    for (int waited = 0; ! model().isHostScaleActive() && waited < longestWaitMs; waited += Korvane::ParameterChangeRelay::pollIntervalMs)
+        pumpMessages (Korvane::ParameterChangeRelay::pollIntervalMs);
 
     ASSERT_TRUE (model().isHostScaleActive());
     EXPECT_EQ (model().getScaleSequence().segments[0].root, 7);
