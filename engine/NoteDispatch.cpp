@@ -4,9 +4,9 @@
 #include "engine/KitPlayer.h"
 #include "engine/MidiOutputConfig.h"
 #include "engine/NoteEventRing.h"
+#include "engine/NoteFeedback.h"
 #include "engine/PianoVoicePool.h"
 #include "engine/SynthEngine.h"
-#include "processor/NoteFeedback.h"
 #include "processor/document/ColourConfig.h"
 
 #include <cmath>

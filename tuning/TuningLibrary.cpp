@@ -1,6 +1,6 @@
 #include "tuning/TuningLibrary.h"
 
-#include "processor/AppDataFolder.h"
+#include "platform/AppDataFolder.h"
 #include "tuning/UserTuningDefaults.h"
 #include "tuning/UserTuningXml.h"
 

@@ -3,10 +3,10 @@
 #include "PlaybackHarness.h"
 #include "engine/KitPlayer.h"
 #include "engine/NoteEventRing.h"
+#include "engine/NoteFeedback.h"
 #include "engine/ScaleTables.h"
 #include "engine/SynthEngine.h"
 #include "engine/TunedPitch.h"
-#include "processor/NoteFeedback.h"
 
 #include <algorithm>
 #include <atomic>

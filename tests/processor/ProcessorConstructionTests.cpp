@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorTestSupport.h"
+#include "platform/AppDataFolder.h"
 #include "platform/EnvironmentSwitch.h"
-#include "processor/AppDataFolder.h"
 #include "support/CapturedLog.h"
 #include "support/TestHelpers.h"
 

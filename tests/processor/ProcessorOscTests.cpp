@@ -3,7 +3,7 @@
 #include "OscDumpProcess.h"
 #include "ProcessorTestSupport.h"
 #include "engine/OscSettingsFile.h"
-#include "processor/AppDataFolder.h"
+#include "platform/AppDataFolder.h"
 #include "support/AllocationCounter.h"
 #include "support/CapturedLog.h"
 #include "support/OscTestSupport.h"

@@ -1,4 +1,4 @@
-#include "processor/NoteFeedback.h"
+#include "engine/NoteFeedback.h"
 
 #include <algorithm>
 #include <cmath>

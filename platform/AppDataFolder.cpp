@@ -1,4 +1,4 @@
-#include "processor/AppDataFolder.h"
+#include "platform/AppDataFolder.h"
 
 namespace core
 {

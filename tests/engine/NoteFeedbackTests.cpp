@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/NoteFeedback.h"
+#include "engine/NoteFeedback.h"
 
 #include <cmath>
 
