@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/BlobVersions.h"
 #include "processor/document/PatternModel.h"
 
 #include <juce_core/juce_core.h>
@@ -14,15 +15,16 @@ class BlobReader;
 
     Sections follow one another without lengths, tags or padding, so a field is found only by
     reading everything before it, and new fields are only ever appended under a new version.
-    serialize writes the current version; deserialize reads every version from the oldest
-    supported one, upgrading older layouts on the way in. */
+    serialize writes the current version (StateManagerWriter.cpp); deserialize reads every version
+    from the oldest supported one, upgrading older layouts on the way in (StateManagerLoader.cpp).
+    The versions and what each brought are the table of BlobVersions.h. */
 class StateManager
 {
 public:
     /** "KRVB" read as a big-endian number; stored little-endian like every field. */
     static constexpr std::int32_t blobMagic = 0x4B525642;
-    static constexpr std::int32_t currentVersion = 47;
-    static constexpr std::int32_t oldestVersion = 3;
+    static constexpr std::int32_t currentVersion = blobVersion::current;
+    static constexpr std::int32_t oldestVersion = blobVersion::oldest;
 
     /** Replaces the block's contents with the document's blob. While the host drives the scale
         the blob holds the user's own scale sequence and tuning. Message thread. */

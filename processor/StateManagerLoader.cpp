@@ -1,5 +1,7 @@
 #include "processor/StateManager.h"
 
+#include "processor/BlobLayout.h"
+#include "processor/BlobVersions.h"
 #include "processor/document/BlobReader.h"
 #include "processor/document/ValueClamps.h"
 #include "tuning/TuningLibrary.h"
@@ -8,6 +10,8 @@
 #include <cmath>
 #include <exception>
 #include <iterator>
+
+// The loading half of the model blob: every version from the oldest one, upgraded on the way in.
 
 namespace Korvane
 {
@@ -24,18 +28,13 @@ constexpr int retiredGlobalSoundBytes = 28;
 constexpr int kitSectionBytes = 220;
 constexpr int kitLaneModesBytes = 80;
 constexpr int voiceRecordBytes = 160;
-constexpr int legacyLeadingValues = 12;
-constexpr float retiredGlobalSoundValues[] = { 0.65f, 0.82f, 0.2f, 0.15f, 0.5f, 1.0f };
 constexpr float lingerTableSeconds[] = { 0.0f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f };
 /** Retired source numbers that load as the synth: 2 (a retired synth) and 4 (the kit). */
 constexpr std::int32_t retiredSynthSource = 2;
 constexpr std::int32_t kitSource = 4;
 constexpr int numGestureVoiceSlots = 6;
-/** The sampler slots of the shared sampler record, in the order they are stored. */
-constexpr int sharedSamplerSlotOrder[] = { 0, 1, 2, 3, 5, 4, 6 };
-constexpr int samplerPartASlots[] = { 0, 1, 2, 3, 4, 6 };
-constexpr int samplerSlot5 = 5;
-constexpr int samplerSlot7 = 7;
+
+using namespace blobLayout;
 
 void logLine (const juce::String& message)
 {
@@ -80,15 +79,6 @@ LoopLength loopFromBars (double lengthBars) noexcept
     return { 1, (std::int32_t) std::min (sixteenths, maxBars) };
 }
 
-void writeSamplerSlots (juce::OutputStream& out, const SamplerParams& sampler, const int* slots, size_t numSlots)
-{
-    for (size_t i = 0; i < numSlots; ++i)
-        out.writeFloat (sampler.floatSlots[slots[i]]);
-
-    out.writeInt (sampler.choice);
-    out.writeString (sampler.name);
-}
-
 void readSamplerSlots (BlobReader& in, SamplerParams& sampler, const int* slots, size_t numSlots)
 {
     for (size_t i = 0; i < numSlots; ++i)
@@ -101,256 +91,6 @@ void readSamplerSlots (BlobReader& in, SamplerParams& sampler, const int* slots,
     sampler.name = in.readString();
 }
 
-void writeFloatPair (juce::OutputStream& out, float first, float second)
-{
-    out.writeFloat (first);
-    out.writeFloat (second);
-}
-
-/** The values of a legacy level block in a version's layout: the block grew behind its level
-    and send. */
-int legacyLevelBlockValues (int version) noexcept
-{
-    return version >= 36 ? 24 : version >= 30 ? 20 : version >= 28 ? 18 : version == 27 ? 16 : 14;
-}
-}
-
-//==============================================================================
-void StateManager::writeSkyParameters (juce::OutputStream& out, const SkyParameters& sky)
-{
-    static constexpr int marker = 1;
-    out.writeInt (marker);
-
-    for (auto v : sky.partialLevels)
-        out.writeFloat (v);
-
-    for (auto v : sky.partialDecays)
-        out.writeFloat (v);
-
-    for (auto v : { sky.pull, sky.cut, sky.peak, sky.lifeLength, sky.hold })
-        out.writeFloat (v);
-
-    out.writeInt (sky.lifeRate);
-
-    const auto pairs = juce::jlimit (0, SkyParameters::maxCurvePoints, (int) sky.curvePointCount);
-    out.writeInt (pairs);
-
-    for (int i = 0; i < pairs; ++i)
-    {
-        out.writeFloat (sky.strokeCurve[i]);
-        out.writeFloat (sky.levelCurve[i]);
-    }
-}
-
-void StateManager::writeKitParameters (juce::OutputStream& out, const KitParameters& kit)
-{
-    for (auto v : { kit.attack, kit.decay, kit.level, kit.send })
-        out.writeFloat (v);
-
-    out.writeInt (kit.gatePlaxel ? 1 : 0);
-    out.writeInt (kit.choke ? 1 : 0);
-    out.writeInt (kit.slices);
-    out.writeFloat (kit.sensitivity);
-    out.writeFloat (kit.loopTempo);
-    out.writeInt (kit.stretch ? 1 : 0);
-    out.writeString (kit.folder);
-    out.writeString (kit.file);
-}
-
-void StateManager::writeLegacySynthBlock (juce::OutputStream& out, const VoiceParams& voice)
-{
-    static constexpr int trailingValues = 10;
-
-    for (int i = 0; i < legacyLeadingValues; ++i)
-        out.writeFloat (0.0f);
-
-    writeFloatPair (out, voice.level, voice.send);
-
-    for (int i = 0; i < trailingValues; ++i)
-        out.writeFloat (0.0f);
-}
-
-void StateManager::serialize (const PatternModel& model, juce::MemoryBlock& destination)
-{
-    juce::MemoryOutputStream out (destination, false);
-    const auto* lanes = model.colours;
-
-    out.writeInt (blobMagic);
-    out.writeInt (currentVersion);
-
-    for (std::int32_t v : { model.loopStepsPerBar.load(), model.loopBars.load(),
-                            model.timeSigNumerator.load(), model.timeSigDenominator.load() })
-        out.writeInt (v);
-
-    out.writeInt ((int) model.plaxels.size());
-
-    for (const auto& p : model.plaxels)
-    {
-        for (auto v : { p.x, p.width, p.y, p.height })
-            out.writeFloat (v);
-
-        out.writeInt (p.colour);
-        out.writeInt (p.id);
-    }
-
-    for (int k = 0; k < numColours; ++k)
-    {
-        const auto& lane = lanes[k];
-
-        for (std::int32_t v : { lane.noteHigh, lane.noteLow, lane.quantise, (std::int32_t) lane.colour,
-                                lane.curveLoopSteps, lane.curveLoopBars, lane.plaxelLoopSteps, lane.plaxelLoopBars })
-            out.writeInt (v);
-
-        out.writeInt ((int) lane.pitchCurve.size());
-
-        for (auto v : lane.pitchCurve)
-            out.writeFloat (v);
-    }
-
-    out.writeBool (model.curveDrawMode);
-    out.writeInt (model.globalScale.root);
-    out.writeInt (model.globalScale.scaleType);
-
-    // The user's own scale, also while the host drives it.
-    const auto& sequence = model.hostScaleActive ? model.savedScaleSequence : model.scaleSequence;
-    const auto tuningIndex = model.hostScaleActive ? model.savedTuningIndex : (std::int32_t) model.tuningIndex;
-
-    out.writeBool (sequence.enabled);
-    out.writeInt ((int) sequence.segments.size());
-
-    for (const auto& segment : sequence.segments)
-    {
-        for (std::int32_t v : { segment.root, segment.scaleType, segment.bars, segment.pitchClassMask })
-            out.writeInt (v);
-
-        out.writeBool (segment.useDegreeMask);
-        out.writeInt64 ((juce::int64) segment.degreeMask);
-    }
-
-    const auto& modes = model.playModes;
-    out.writeInt (modes.mode);
-    out.writeFloat (modes.jump);
-    out.writeFloat (modes.probability);
-
-    for (int k = 0; k < numColours; ++k)
-    {
-        out.writeInt (lanes[k].voiceSource);
-
-        for (auto v : lanes[k].legacySynth)
-            out.writeFloat (v);
-    }
-
-    for (int k = 0; k < numColours; ++k)
-    {
-        out.writeInt (lanes[k].curveHigh);
-        out.writeInt (lanes[k].curveLow);
-    }
-
-    for (auto colour : sequence.segmentColours)
-        out.writeInt ((int) colour);
-
-    for (int k = 0; k < numColours; ++k)
-        writeSamplerSlots (out, lanes[k].sampler, samplerPartASlots, std::size (samplerPartASlots));
-
-    out.writeInt (-1);
-    for (auto v : retiredGlobalSoundValues)
-        out.writeFloat (v);
-    out.writeString ({});
-
-    out.writeInt (tuningIndex);
-
-    for (int k = 0; k < numColours; ++k)
-        out.writeFloat (lanes[k].sampler.floatSlots[samplerSlot5]);
-
-    out.writeBool (model.voiceLink);
-    out.writeInt (model.sharedVoiceSource);
-    writeSamplerSlots (out, model.sharedSampler, sharedSamplerSlotOrder, std::size (sharedSamplerSlotOrder));
-
-    const auto& chord = model.chordSettings;
-    for (std::int32_t v : { (std::int32_t) chord.triggerMode, (std::int32_t) chord.shape, (std::int32_t) chord.strumRate,
-                            (std::int32_t) chord.strumDirection, chord.octave })
-        out.writeInt (v);
-    out.writeFloat (chord.level);
-    out.writeFloat (chord.sustain);
-    out.writeInt (chord.everyBars);
-
-    out.writeString (TuningLibrary::instance().tuningXmlText (tuningIndex));
-
-    for (int k = 0; k < numColours; ++k)
-        writeLegacySynthBlock (out, lanes[k].voice);
-    writeLegacySynthBlock (out, model.sharedVoice);
-    out.writeInt (model.chordVoiceSource);
-    writeLegacySynthBlock (out, model.chordVoice);
-    out.writeFloat (model.space.size);
-    out.writeFloat (model.space.mix);
-    for (int k = 0; k < numColours; ++k)
-        writeFloatPair (out, lanes[k].pianoLevel, lanes[k].pianoSend);
-    writeFloatPair (out, model.sharedPianoLevel, model.sharedPianoSend);
-    writeFloatPair (out, model.chordPianoLevel, model.chordPianoSend);
-
-    for (int k = 0; k < numColours; ++k)
-        out.writeFloat (lanes[k].sampler.floatSlots[samplerSlot7]);
-    out.writeFloat (model.sharedSampler.floatSlots[samplerSlot7]);
-
-    out.writeFloat (chord.follow);
-    out.writeInt (chord.melodyWindow);
-
-    for (int k = 0; k < numColours; ++k)
-        writeKitParameters (out, lanes[k].kit);
-    writeKitParameters (out, model.sharedKit);
-    for (int k = 0; k < numColours; ++k)
-    {
-        out.writeInt (lanes[k].kitHeightMode);
-        out.writeInt (lanes[k].kitCurveMode);
-        out.writeInt (lanes[k].kitSliceOffset);
-        out.writeInt64 ((juce::int64) lanes[k].kitSliceMask);
-    }
-
-    out.writeInt (chord.strumTicks);
-
-    for (int k = 0; k < numColours; ++k)
-        writeFloatPair (out, lanes[k].kit.fold, lanes[k].kit.pump);
-    writeFloatPair (out, model.sharedKit.fold, model.sharedKit.pump);
-
-    out.writeFloat (model.space.preDelay);
-    out.writeFloat (model.space.damp);
-
-    model.gestureLoops.write (out);
-
-    for (auto v : { model.delay.time, model.delay.mix, model.delay.feedback, model.delay.age })
-        out.writeFloat (v);
-
-    const SkyParameters* voices[] = { &lanes[0].voice.sky, &lanes[1].voice.sky, &lanes[2].voice.sky, &lanes[3].voice.sky,
-                                      &model.sharedVoice.sky, &model.chordVoice.sky };
-
-    for (const auto* sky : voices)
-        writeSkyParameters (out, *sky);
-
-    for (const auto* sky : voices)
-        out.writeFloat (sky->linger);
-
-    for (const auto* sky : voices)
-        out.writeFloat (sky->touch);
-
-    static constexpr int retiredTouchWords = 4;
-    for (int i = 0; i < retiredTouchWords; ++i)
-        out.writeInt (0);
-
-    out.writeBool (model.chordLinked);
-    out.writeBool (model.kitLink);
-    for (int k = 0; k < numColours; ++k)
-    {
-        out.writeBool (model.playsSynth[k]);
-        out.writeBool (model.playsKit[k]);
-    }
-
-    out.writeBool (model.synthMuted);
-    out.writeBool (model.kitMuted);
-    out.writeBool (model.chordMuted);
-
-    out.writeBool (modes.perColour);
-    for (const auto& mode : modes.colourModes)
-        out.writeByte ((char) mode.load());
 }
 
 //==============================================================================
@@ -415,19 +155,17 @@ VoiceParams StateManager::readLegacySynthBlock (BlobReader& in, int version)
     in.skip (4 * legacyLeadingValues);
     voice.level = readUnit (in);
     voice.send = readUnit (in);
-    in.skip (4 * (legacyLevelBlockValues (version) - legacyLeadingValues - 2));
+    in.skip (4 * (blobVersion::valueAt (blobVersion::levelBlockValues, version) - legacyLeadingValues - 2));
     return voice;
 }
 
 StateManager::LevelAndSend StateManager::readLegacyVoiceLevels (BlobReader& in, int version)
 {
-    static constexpr int firstVersionWithUnitLevels = 43;
-
     auto level = readUnit (in);
 
     // Older levels had their default in the middle: the lower half maps onto 0..0.8, the upper
     // half onto 0.8..1 with a span one float step short of 0.2.
-    if (version < firstVersionWithUnitLevels)
+    if (version < blobVersion::unitLevels)
     {
         static const auto upperSpan = std::nextafter (0.2f, 0.0f);
         const auto x = 2.0f * level;
@@ -447,13 +185,12 @@ public:
 
     void readGlobalLoop()
     {
-        static constexpr int firstVersionWithStepsAndBars = 12;
         static constexpr double shortestBars = 0.0625;
         static constexpr double fallbackBars = 2.0;
 
         LoopLength loop;
 
-        if (version >= firstVersionWithStepsAndBars)
+        if (version >= blobVersion::loopStepsAndBars)
         {
             loop.steps = readLimited (in, 1, PatternModel::maxLoopStepsPerBar);
             loop.bars = readLimited (in, 1, PatternModel::maxLoopBars);
@@ -526,7 +263,7 @@ public:
 
     void readLanes()
     {
-        const int headerBytes = version <= 5 ? 24 : (version == 13 ? 36 : 32);
+        const auto headerBytes = blobVersion::valueAt (blobVersion::laneHeaderBytes, version);
 
         for (int k = 0; k < numColours; ++k)
         {
@@ -539,7 +276,7 @@ public:
 
             ColourConfig lane;
 
-            if (version <= 13)
+            if (version < blobVersion::laneHeaderWithoutLeadingWord)
                 in.readInt32();
 
             lane.noteHigh = in.readInt32();
@@ -569,7 +306,7 @@ public:
         if (in.remaining() >= 1)
             in.readByte(); // the draw mode is not restored
 
-        if (version >= 4 && in.remaining() >= 8)
+        if (version >= blobVersion::globalScale && in.remaining() >= 8)
         {
             ScaleChoice scale;
             scale.root = readLimited (in, 0, scaleLimits::maxRoot);
@@ -577,7 +314,7 @@ public:
             model.setGlobalScale (scale);
         }
 
-        if (version >= 5 && in.remaining() >= 5)
+        if (version >= blobVersion::scaleSequence && in.remaining() >= 5)
             readScaleSequence();
 
         // A loaded sequence always plays; before version 17 a switched-off sequence stood for
@@ -586,7 +323,7 @@ public:
 
         if (! sequence.enabled)
         {
-            if (version < 17)
+            if (version < blobVersion::segmentMasks)
             {
                 ScaleSegment segment;
                 segment.root = model.globalScale.root;
@@ -598,7 +335,7 @@ public:
             model.markDirty (PatternModel::scaleSequenceChanged);
         }
 
-        if (version >= 7 && in.remaining() >= 12)
+        if (version >= blobVersion::playModes && in.remaining() >= 12)
         {
             auto& modes = model.playModes;
             modes.mode = PlayModeSettings::limitMode (in.readInt32());
@@ -610,7 +347,7 @@ public:
 
     void readRetiredBlocks()
     {
-        if (version >= 8)
+        if (version >= blobVersion::laneSynthBlocks)
         {
             for (int k = 0; k < numColours; ++k)
             {
@@ -642,7 +379,7 @@ public:
 
         readCurveRanges();
 
-        if (version >= 10 && in.remaining() >= 4 * core::ScaleSequencerConfig::numSegmentColours)
+        if (version >= blobVersion::segmentColours && in.remaining() >= 4 * core::ScaleSequencerConfig::numSegmentColours)
         {
             for (auto& colour : userScaleSequence().segmentColours)
                 colour = in.readUInt32();
@@ -652,7 +389,7 @@ public:
 
         readSamplers();
 
-        if (version >= 15)
+        if (version >= blobVersion::retiredGlobalSound)
         {
             if (in.remaining() < retiredGlobalSoundBytes)
             {
@@ -662,15 +399,15 @@ public:
             {
                 in.skip (retiredGlobalSoundBytes);
 
-                if (version >= 16 && in.remaining() >= 1)
+                if (version >= blobVersion::retiredGlobalSoundName && in.remaining() >= 1)
                     in.readString();
             }
         }
 
-        if (version >= 18 && in.remaining() >= 4)
+        if (version >= blobVersion::tuningIndex && in.remaining() >= 4)
             setUserTuningIndex (in.readInt32());
 
-        if (version >= 20 && in.remaining() >= 4 * numColours)
+        if (version >= blobVersion::samplerSlot5 && in.remaining() >= 4 * numColours)
             for (int k = 0; k < numColours; ++k)
                 editLane (k, [this] (ColourConfig& lane) { lane.sampler.floatSlots[samplerSlot5] = readUnit (in); });
     }
@@ -681,7 +418,7 @@ public:
         model.setSharedVoiceMode (PatternModel::synthSource);
         model.setSharedSamplerParams ({});
 
-        if (version >= 21 && in.remaining() >= sharedSlotBytes)
+        if (version >= blobVersion::sharedSlot && in.remaining() >= sharedSlotBytes)
         {
             const auto link = in.readBool();
             const auto source = in.readInt32();
@@ -695,7 +432,7 @@ public:
 
         core::ChordSettings chord;
 
-        if (version >= 22 && in.remaining() >= 24)
+        if (version >= blobVersion::chordSettings && in.remaining() >= 24)
         {
             chord.triggerMode = (std::uint8_t) readLimited (in, 0, 2);
             chord.shape = (std::uint8_t) readLimited (in, 0, 7);
@@ -704,10 +441,10 @@ public:
             chord.octave = readLimited (in, -1, 2);
             chord.level = readUnit (in);
 
-            if (version >= 23 && in.remaining() >= 4)
+            if (version >= blobVersion::chordSustain && in.remaining() >= 4)
                 chord.sustain = readUnit (in);
 
-            if (version >= 24 && in.remaining() >= 4)
+            if (version >= blobVersion::chordEveryBars && in.remaining() >= 4)
             {
                 const auto everyBars = in.readInt32();
                 chord.everyBars = everyBars > 0 ? std::min (everyBars, 8) : 1;
@@ -719,7 +456,7 @@ public:
 
         juce::String tuningText;
 
-        if (version >= 25 && in.remaining() >= 4)
+        if (version >= blobVersion::tuningText && in.remaining() >= 4)
             tuningText = in.readString();
 
         setUserTuningIndex (TuningLibrary::instance().registerFromXmlText (tuningText, userTuningIndex()));
@@ -745,9 +482,9 @@ public:
 
         // Six level blocks, the chord voice's source, space size and mix and six piano pairs:
         // 396, 444, 492, 540 or 636 bytes.
-        const auto neededBytes = 6 * 4 * legacyLevelBlockValues (version) + 4 + 2 * 4 + 6 * 8;
+        const auto neededBytes = 6 * 4 * blobVersion::valueAt (blobVersion::levelBlockValues, version) + 4 + 2 * 4 + 6 * 8;
 
-        if (version < 26 || in.remaining() < neededBytes)
+        if (version < blobVersion::voiceLevels || in.remaining() < neededBytes)
         {
             const auto source = model.voiceLink ? model.sharedVoiceSource : model.colours[0].voiceSource;
             model.setChordVoiceMode (source == retiredSynthSource || source == PatternModel::pianoSource ? PatternModel::pianoSource
@@ -779,7 +516,7 @@ public:
         const auto chord = readLegacyVoiceLevels (in, version);
         model.setChordAuxLevels (chord.level, chord.send);
 
-        if (version >= 27 && in.remaining() >= 4 * (numColours + 1))
+        if (version >= blobVersion::samplerSlot7 && in.remaining() >= 4 * (numColours + 1))
         {
             for (int k = 0; k < numColours; ++k)
                 editLane (k, [this] (ColourConfig& lane) { lane.sampler.floatSlots[samplerSlot7] = readUnit (in); });
@@ -789,7 +526,7 @@ public:
             model.setSharedSamplerParams (sampler);
         }
 
-        if (version >= 29 && in.remaining() >= 8)
+        if (version >= blobVersion::chordFollow && in.remaining() >= 8)
         {
             auto& settings = model.chordSettings;
             settings.follow = readUnit (in);
@@ -813,7 +550,7 @@ public:
 
         model.setSharedKit ({});
 
-        if (version >= 31 && in.remaining() >= kitSectionBytes)
+        if (version >= blobVersion::kits && in.remaining() >= kitSectionBytes)
         {
             for (int k = 0; k < numColours; ++k)
                 editLane (k, [this] (ColourConfig& lane) { lane.kit = readKitParameters (in); });
@@ -831,13 +568,13 @@ public:
                     });
         }
 
-        if (version >= 32 && in.remaining() >= 4)
+        if (version >= blobVersion::strumTicks && in.remaining() >= 4)
         {
             model.chordSettings.strumTicks = readLimited (in, -1, 24);
             model.markDirty (PatternModel::scaleSequenceChanged);
         }
 
-        if (version >= 33 && in.remaining() >= 8 * (numColours + 1))
+        if (version >= blobVersion::kitFoldAndPump && in.remaining() >= 8 * (numColours + 1))
         {
             for (int k = 0; k < numColours; ++k)
                 editLane (k, [this] (ColourConfig& lane) { readFoldAndPump (lane.kit); });
@@ -847,7 +584,7 @@ public:
             model.setSharedKit (kit);
         }
 
-        if (version >= 34 && in.remaining() >= 8)
+        if (version >= blobVersion::reverbPreDelayAndDamp && in.remaining() >= 8)
         {
             auto space = model.space;
             space.preDelay = readUnit (in);
@@ -861,7 +598,7 @@ public:
         auto& store = model.gestureLoops;
 
         // A stream that stops early leaves the loops before the fault; reading goes on from there.
-        if (version >= 35 && in.remaining() >= 4)
+        if (version >= blobVersion::gestureLoops && in.remaining() >= 4)
             store.read (in);
         else
             store.clear();
@@ -872,14 +609,14 @@ public:
             store.clearLaneLoops (4 * slot);
             store.clearLaneLoops (4 * slot + 2);
 
-            if (version < 39)
+            if (version < blobVersion::filterLoops)
                 store.clearLaneLoops (GestureLoopStore::filterLane (slot));
         }
     }
 
     void readDelayAndVoices()
     {
-        if (version >= 36 && in.remaining() >= 16)
+        if (version >= blobVersion::delay && in.remaining() >= 16)
         {
             DelaySettings delay;
             delay.time = readUnit (in);
@@ -889,12 +626,12 @@ public:
             model.setDelay (delay);
         }
 
-        if (version >= 37)
+        if (version >= blobVersion::voiceRecords)
             editEachVoice ([this] (SkyParameters& sky, std::int32_t) { readSkyParameters (in, sky); });
 
-        if (version >= 40 && in.remaining() >= 4 * numVoices)
+        if (version >= blobVersion::lingerSteps && in.remaining() >= 4 * numVoices)
         {
-            if (version == 40)
+            if (version < blobVersion::lingerSeconds)
                 editEachVoice ([this] (SkyParameters& sky, std::int32_t)
                 {
                     sky.linger = lingerTableSeconds[readLimited (in, 0, (std::int32_t) std::size (lingerTableSeconds) - 1)];
@@ -905,7 +642,7 @@ public:
 
         static constexpr int retiredTouchBytes = 16;
 
-        if (version >= 42 && in.remaining() >= 4 * numVoices + retiredTouchBytes)
+        if (version >= blobVersion::touch && in.remaining() >= 4 * numVoices + retiredTouchBytes)
         {
             editEachVoice ([this] (SkyParameters& sky, std::int32_t) { sky.touch = in.readFloat(); });
             in.skip (retiredTouchBytes);
@@ -921,7 +658,7 @@ public:
         model.clearChordLink();
 
         // The chord link is not kept: a linked chord gets a copy of the shared voice instead.
-        if (version >= 44 && in.remaining() >= 1 && in.readBool()
+        if (version >= blobVersion::chordLink && in.remaining() >= 1 && in.readBool()
             && model.voiceLink && model.sharedVoiceSource != kitSource)
         {
             model.setChordVoiceMode (model.sharedVoiceSource == PatternModel::pianoSource ? PatternModel::pianoSource
@@ -930,7 +667,7 @@ public:
             model.setChordAuxLevels (model.sharedPianoLevel, model.sharedPianoSend);
         }
 
-        if (version >= 45 && in.remaining() >= 1 + 2 * numColours)
+        if (version >= blobVersion::playsChips && in.remaining() >= 1 + 2 * numColours)
         {
             model.setKitLink (in.readBool());
 
@@ -953,7 +690,7 @@ public:
         model.setMutes (false, false);
         model.setChordMuted (false);
 
-        if (version >= 46 && in.remaining() >= 2)
+        if (version >= blobVersion::mutes && in.remaining() >= 2)
         {
             const auto synth = in.readBool();
             const auto kit = in.readBool();
@@ -969,7 +706,7 @@ public:
         for (auto& mode : modes.colourModes)
             mode = modes.mode.load();
 
-        if (version >= 47 && in.remaining() >= 1 + numColours)
+        if (version >= blobVersion::colourPlayModes && in.remaining() >= 1 + numColours)
         {
             modes.perColour = in.readBool();
 
@@ -991,7 +728,7 @@ public:
         }
 
         // Piano voices of blobs before version 38 start from the default life.
-        if (version < 38)
+        if (version < blobVersion::pianoLives)
             editEachVoice ([] (SkyParameters& sky, std::int32_t source)
             {
                 if (source == PatternModel::pianoSource)
@@ -1064,7 +801,7 @@ private:
         const auto steps = ColourConfig::maxLoopStepsPerBar;
         const auto bars = ColourConfig::maxLoopBars;
 
-        if (version >= 13)
+        if (version >= blobVersion::curveLoopStepsAndBars)
         {
             lane.curveLoopSteps = readLimited (in, 0, steps);
             lane.curveLoopBars = readLimited (in, 0, bars);
@@ -1077,12 +814,12 @@ private:
         lane.curveLoopBars = readLimited (in, 0, bars);
         lane.curveLoopSteps = lane.curveLoopBars > 0 ? steps : 0;
 
-        if (version == 12)
+        if (version >= blobVersion::loopStepsAndBars)
         {
             lane.plaxelLoopSteps = readLimited (in, 0, steps);
             lane.plaxelLoopBars = readLimited (in, 0, bars);
         }
-        else if (version >= 6)
+        else if (version >= blobVersion::laneLoopLength)
         {
             // Not a number or infinite counts as unset, like a length of 0.
             const auto lengthBars = in.readDouble();
@@ -1136,7 +873,7 @@ private:
             count = juce::jlimit (0, core::ScaleSequencerConfig::maxSegments, count);
         }
 
-        const int recordBytes = version < 17 ? 12 : (version <= 18 ? 16 : 25);
+        const auto recordBytes = blobVersion::valueAt (blobVersion::segmentBytes, version);
         config.segments.clear();
 
         for (int i = 0; i < count; ++i)
@@ -1152,10 +889,10 @@ private:
             segment.scaleType = readLimited (in, 0, scaleLimits::maxScaleType);
             segment.bars = readLimited (in, 1, ScaleSegment::maxBars);
 
-            if (version >= 17)
+            if (version >= blobVersion::segmentMasks)
                 segment.pitchClassMask = scaleLimits::limitPitchClassMask (in.readInt32());
 
-            if (version >= 19)
+            if (version >= blobVersion::segmentDegreeMasks)
             {
                 segment.useDegreeMask = in.readBool();
                 segment.degreeMask = (std::uint64_t) in.readInt64();
@@ -1173,7 +910,7 @@ private:
 
     void readCurveRanges()
     {
-        if (version < 9)
+        if (version < blobVersion::curveRanges)
         {
             for (int k = 0; k < numColours; ++k)
                 editLane (k, [] (ColourConfig& lane)
@@ -1203,7 +940,7 @@ private:
 
     void readSamplers()
     {
-        if (version < 11)
+        if (version < blobVersion::samplers)
         {
             for (int k = 0; k < numColours; ++k)
                 editLane (k, [] (ColourConfig& lane) { lane.sampler = {}; });
