@@ -6,9 +6,9 @@
 // Run by hand: ./PianoBankBenchmark  (the bank's size is printed before the table, the voice
 // costs and their ratio after it).
 
-#include "engine/PianoBank.h"
-#include "engine/PianoVoicePool.h"
-#include "engine/SynthEngine.h"
+#include "engine/piano/PianoBank.h"
+#include "engine/piano/PianoVoicePool.h"
+#include "engine/synth/SynthEngine.h"
 #include "resources/EmbeddedPianoBank.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // same size as the synth's 24 voices as the baseline.
 // Run by hand: ./SynthBenchmark  (the real-time factors and ratios are printed after the table).
 
-#include "engine/SynthEngine.h"
+#include "engine/synth/SynthEngine.h"
 #include "processor/KorvaneAudioProcessor.h"
 
 #include <benchmark/benchmark.h>

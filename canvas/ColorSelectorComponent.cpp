@@ -1,7 +1,7 @@
 #include "canvas/ColorSelectorComponent.h"
 
 #include "editor/HudTheme.h"
-#include "engine/NoteFeedback.h"
+#include "engine/playback/NoteFeedback.h"
 #include "processor/document/PatternModel.h"
 
 namespace Korvane

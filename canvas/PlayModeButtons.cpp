@@ -1,7 +1,7 @@
 #include "canvas/PlayModeButtons.h"
 
 #include "editor/HudTheme.h"
-#include "engine/PlaybackEngine.h"
+#include "engine/playback/PlaybackEngine.h"
 #include "processor/document/PatternModel.h"
 #include "processor/document/ValueClamps.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/HudLookAndFeel.h"
-#include "engine/MidiOutputConfig.h"
-#include "engine/OscOutputConfig.h"
+#include "engine/output/MidiOutputConfig.h"
+#include "engine/output/OscOutputConfig.h"
 #include "panels/AboutInfo.h"
 #include "panels/SourceLanes.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/MidiOutputConfig.h"
+#include "engine/output/MidiOutputConfig.h"
 
 #include <juce_core/juce_core.h>
 

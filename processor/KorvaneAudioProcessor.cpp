@@ -1,8 +1,8 @@
 #include "processor/KorvaneAudioProcessor.h"
 
 #include "editor/KorvaneAudioProcessorEditor.h"
-#include "engine/OscSettingsFile.h"
-#include "engine/TuningRegistry.h"
+#include "engine/music/TuningRegistry.h"
+#include "engine/output/OscSettingsFile.h"
 #include "platform/AppDataFolder.h"
 #include "platform/EnvironmentSwitch.h"
 #include "processor/BlockPieces.h"

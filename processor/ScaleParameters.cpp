@@ -1,6 +1,6 @@
 #include "processor/ScaleParameters.h"
 
-#include "engine/ScaleTables.h"
+#include "engine/music/ScaleTables.h"
 #include "processor/document/PatternModel.h"
 
 namespace Korvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TuningSystems.h"
+#include "engine/music/TuningSystems.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

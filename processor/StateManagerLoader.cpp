@@ -4,7 +4,7 @@
 #include "processor/BlobVersions.h"
 #include "processor/document/BlobReader.h"
 #include "processor/document/ValueClamps.h"
-#include "tuning/TuningLibrary.h"
+#include "tuning/library/TuningLibrary.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "processor/StateManager.h"
 
 #include "processor/BlobLayout.h"
-#include "tuning/TuningLibrary.h"
+#include "tuning/library/TuningLibrary.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 #include "processor/TestSynthOverrides.h"
 
-#include "engine/RandomTimbre.h"
+#include "engine/synth/RandomTimbre.h"
 #include "platform/EnvironmentSwitch.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PianoBank.h"
+#include "engine/piano/PianoBank.h"
 
 namespace Korvane
 {

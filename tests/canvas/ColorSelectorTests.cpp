@@ -2,7 +2,7 @@
 
 #include "canvas/ColorSelectorComponent.h"
 #include "editor/HudTheme.h"
-#include "engine/NoteFeedback.h"
+#include "engine/playback/NoteFeedback.h"
 #include "processor/document/PatternModel.h"
 #include "support/MouseEvents.h"
 #include "support/RepaintCounter.h"

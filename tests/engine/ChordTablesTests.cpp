@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/ChordTables.h"
+#include "engine/music/ChordTables.h"
 #include "processor/document/ChordSettings.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/ModulatedDelay.h"
-#include "engine/ReverbSection.h"
+#include "engine/fx/ModulatedDelay.h"
+#include "engine/fx/ReverbSection.h"
 
 #include <cmath>
 #include <vector>

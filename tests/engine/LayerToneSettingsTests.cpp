@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/LayerToneSettings.h"
+#include "engine/piano/LayerToneSettings.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SynthEngineRig.h"
-#include "engine/NoteDispatch.h"
+#include "engine/playback/NoteDispatch.h"
 #include "processor/document/ColourConfig.h"
 
 // The voice pieces of the dispatch are what the chord lane sends its notes through besides the

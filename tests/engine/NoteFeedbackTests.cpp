@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/NoteFeedback.h"
+#include "engine/playback/NoteFeedback.h"
 
 #include <cmath>
 

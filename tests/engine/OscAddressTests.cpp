@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/OscAddress.h"
+#include "engine/output/OscAddress.h"
 
 using core::osc::expandRouteAddress;
 

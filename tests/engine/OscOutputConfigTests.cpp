@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/OscSettingsFile.h"
+#include "engine/output/OscSettingsFile.h"
 #include "support/CapturedLog.h"
 #include "support/TestHelpers.h"
 

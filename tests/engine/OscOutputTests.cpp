@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "PlaybackHarness.h"
-#include "engine/NoteEventRing.h"
-#include "engine/OscOutput.h"
-#include "engine/OscPlaybackFeed.h"
+#include "engine/output/NoteEventRing.h"
+#include "engine/output/OscOutput.h"
+#include "engine/output/OscPlaybackFeed.h"
 #include "support/CapturedLog.h"
 #include "support/OscTestSupport.h"
 

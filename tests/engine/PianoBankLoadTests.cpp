@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/PianoBank.h"
+#include "engine/piano/PianoBank.h"
 #include "support/AllocationCounter.h"
 #include "support/CapturedLog.h"
 #include "support/PianoTestBanks.h"

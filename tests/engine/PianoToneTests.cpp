@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/PianoTone.h"
-#include "engine/PianoVoice.h"
+#include "engine/piano/PianoTone.h"
+#include "engine/piano/PianoVoice.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PianoVoicePool.h"
+#include "engine/piano/PianoVoicePool.h"
 #include "support/PianoTestBanks.h"
 
 #include <algorithm>

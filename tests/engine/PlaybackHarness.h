@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PlaybackEngine.h"
+#include "engine/playback/PlaybackEngine.h"
 #include "processor/document/PatternModel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

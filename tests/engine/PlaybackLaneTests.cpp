@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "PlaybackHarness.h"
-#include "engine/KitPlayer.h"
-#include "engine/NoteEventRing.h"
-#include "engine/NoteFeedback.h"
-#include "engine/ScaleTables.h"
-#include "engine/SynthEngine.h"
-#include "engine/TunedPitch.h"
+#include "engine/music/ScaleTables.h"
+#include "engine/music/TunedPitch.h"
+#include "engine/output/NoteEventRing.h"
+#include "engine/playback/NoteFeedback.h"
+#include "engine/samples/KitPlayer.h"
+#include "engine/synth/SynthEngine.h"
 
 #include <algorithm>
 #include <atomic>

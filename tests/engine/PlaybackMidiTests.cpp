@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlaybackHarness.h"
-#include "engine/MidiOutputConfig.h"
+#include "engine/output/MidiOutputConfig.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TuningTestValues.h"
-#include "engine/ScaleSequence.h"
+#include "engine/music/ScaleSequence.h"
 #include "processor/document/ScaleSequencerConfig.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/ScaleTables.h"
+#include "engine/music/ScaleTables.h"
 
 #include <string>
 #include <vector>

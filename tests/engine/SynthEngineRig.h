@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SynthEngine.h"
+#include "engine/synth/SynthEngine.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SynthEngineRig.h"
-#include "engine/TimbreMath.h"
+#include "engine/synth/TimbreMath.h"
 #include "support/AllocationCounter.h"
 
 #include <juce_dsp/juce_dsp.h>

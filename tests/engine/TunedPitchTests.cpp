@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "TuningTestValues.h"
-#include "engine/ChordTables.h"
-#include "engine/ScaleSequence.h"
-#include "engine/ScaleTables.h"
-#include "engine/TunedPitch.h"
-#include "engine/TuningRegistry.h"
+#include "engine/music/ChordTables.h"
+#include "engine/music/ScaleSequence.h"
+#include "engine/music/ScaleTables.h"
+#include "engine/music/TunedPitch.h"
+#include "engine/music/TuningRegistry.h"
 #include "processor/document/ChordSettings.h"
 #include "processor/document/ScaleSegment.h"
 #include "support/AllocationCounter.h"

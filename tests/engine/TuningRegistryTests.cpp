@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/TunedPitch.h"
-#include "engine/TuningRegistry.h"
+#include "engine/music/TunedPitch.h"
+#include "engine/music/TuningRegistry.h"
 #include "support/AllocationCounter.h"
 #include "support/TuningRecords.h"
 

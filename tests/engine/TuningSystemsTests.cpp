@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/TuningSystems.h"
+#include "engine/music/TuningSystems.h"
 
 #include <cmath>
 #include <vector>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/RandomTimbre.h"
-#include "engine/TimbreMath.h"
+#include "engine/synth/RandomTimbre.h"
+#include "engine/synth/TimbreMath.h"
 #include "processor/document/SkyParameters.h"
 #include "processor/document/ValueClamps.h"
 

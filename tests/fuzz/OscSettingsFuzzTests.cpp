@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/OscAddress.h"
-#include "engine/OscOutputConfig.h"
+#include "engine/output/OscAddress.h"
+#include "engine/output/OscOutputConfig.h"
 
 #include <random>
 #include <string>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tuning/ScalaFile.h"
-#include "tuning/UserTuningXml.h"
+#include "tuning/library/ScalaFile.h"
+#include "tuning/library/UserTuningXml.h"
 
 #include <cmath>
 #include <random>

@@ -3,8 +3,8 @@
 #include "host/ScreenPixel.h"
 #include "processor/KorvaneAudioProcessor.h"
 #include "support/TuningRecords.h"
-#include "tuning/TuningLibrary.h"
-#include "tuning/UserTuningXml.h"
+#include "tuning/library/TuningLibrary.h"
+#include "tuning/library/UserTuningXml.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "OscDumpProcess.h"
 #include "ProcessorTestSupport.h"
-#include "engine/OscSettingsFile.h"
+#include "engine/output/OscSettingsFile.h"
 #include "platform/AppDataFolder.h"
 #include "support/AllocationCounter.h"
 #include "support/CapturedLog.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorTestSupport.h"
-#include "engine/RandomTimbre.h"
+#include "engine/synth/RandomTimbre.h"
 #include "platform/EnvironmentSwitch.h"
 #include "processor/TestSynthOverrides.h"
 #include "processor/VoiceSlot.h"

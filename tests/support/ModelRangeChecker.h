@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TuningSystems.h"
+#include "engine/music/TuningSystems.h"
 #include "processor/document/PatternModel.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PianoBank.h"
+#include "engine/piano/PianoBank.h"
 #include "tools/pianobank/SyntheticBank.h"
 
 #include <cstdint>

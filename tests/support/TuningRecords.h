@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TuningSystem.h"
+#include "engine/music/TuningSystem.h"
 
 #include <initializer_list>
 

@@ -1,5 +1,5 @@
 #include "tuning/TuningTestSupport.h"
-#include "tuning/UserTuningXml.h"
+#include "tuning/library/UserTuningXml.h"
 
 #include <clocale>
 #include <locale>

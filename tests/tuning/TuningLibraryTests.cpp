@@ -1,6 +1,6 @@
 #include "tuning/TuningTestSupport.h"
-#include "tuning/UserTuningDefaults.h"
-#include "tuning/UserTuningXml.h"
+#include "tuning/library/UserTuningDefaults.h"
+#include "tuning/library/UserTuningXml.h"
 
 #include <atomic>
 #include <thread>

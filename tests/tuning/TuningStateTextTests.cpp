@@ -1,5 +1,5 @@
 #include "tuning/TuningTestSupport.h"
-#include "tuning/UserTuningXml.h"
+#include "tuning/library/UserTuningXml.h"
 
 #include "support/BlobContent.h"
 #include "support/ModelBlobIO.h"

@@ -4,9 +4,9 @@
 
 #include "support/TestHelpers.h"
 #include "support/TuningRecords.h"
-#include "tuning/ScalaFile.h"
-#include "tuning/TuningLibrary.h"
-#include "tuning/UserTuningDefaults.h"
+#include "tuning/library/ScalaFile.h"
+#include "tuning/library/TuningLibrary.h"
+#include "tuning/library/UserTuningDefaults.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tuning/UserTuningDefaults.h"
-#include "tuning/UserTuningXml.h"
+#include "tuning/library/UserTuningDefaults.h"
+#include "tuning/library/UserTuningXml.h"
 
 #include "support/TuningRecords.h"
 

@@ -1,6 +1,6 @@
 #include "tools/pianobank/BankWriter.h"
 
-#include "engine/PianoContainerFormat.h"
+#include "engine/piano/PianoContainerFormat.h"
 
 #include <vorbis/vorbisenc.h>
 

@@ -1,7 +1,7 @@
 #include "tools/pianobank/PianoPacker.h"
 
-#include "engine/OggVorbisMemoryReader.h"
-#include "engine/PianoContainerFormat.h"
+#include "engine/piano/OggVorbisMemoryReader.h"
+#include "engine/piano/PianoContainerFormat.h"
 
 #include <algorithm>
 #include <set>

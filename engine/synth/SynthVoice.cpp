@@ -1,0 +1,446 @@
+#include "engine/synth/SynthVoice.h"
+
+#include "engine/synth/TimbreMath.h"
+#include "processor/document/ValueClamps.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Korvane
+{
+namespace
+{
+constexpr float partialSpread = 0.3f;
+constexpr float fixedResonance = 1.33f;
+constexpr float fixedDamping = 1.0f / (fixedResonance * fixedResonance);
+constexpr float minResponseDenominator = 1.0e-9f;
+constexpr float partialCapFraction = 0.45f;
+constexpr float audibleLevel = 0.01f;
+constexpr float sustainingDecay = 0.97f;
+constexpr float shortestDecaySeconds = 0.04f;
+constexpr float decayRange = 100.0f;
+constexpr float decayDepth = 3.0f;
+constexpr float releaseFloor = 0.002f;
+constexpr float silentTargetSum = 1.0e-5f;
+
+constexpr int period = SynthVoice::controlPeriodSamples;
+
+// A whole control period runs on SIMD registers of consecutive samples: four with SSE or NEON,
+// eight with AVX.
+using Lanes = juce::dsp::SIMDRegister<float>;
+constexpr int laneCount = (int) Lanes::SIMDNumElements;
+constexpr int registersPerPeriod = period / laneCount;
+static_assert (period % laneCount == 0 && laneCount <= SynthVoice::maxLanes, "a period must fill whole registers");
+
+#if JUCE_INTEL && (JUCE_GCC || JUCE_CLANG) && ! defined (__AVX2__)
+ #define PLAXELS_WIDE_PARTIALS 1
+
+// A build for plain SSE still runs the partial loop on eight lanes where the processor has AVX2
+// and FMA; the choice is made once, when the program loads, and fixes the rotation tables.
+constexpr int wideLaneCount = 8;
+using WideLanes = float __attribute__ ((vector_size (wideLaneCount * sizeof (float))));
+static_assert (period % wideLaneCount == 0 && wideLaneCount <= SynthVoice::maxLanes, "a period must fill whole registers");
+
+int choosePartialLanes() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma") ? wideLaneCount : laneCount;
+}
+
+const int partialLanes = choosePartialLanes();
+
+__attribute__ ((target ("avx2,fma"))) inline WideLanes loadWide (const float* source) noexcept
+{
+    WideLanes v;
+    std::memcpy (&v, source, sizeof (v));
+    return v;
+}
+#else
+ #define PLAXELS_WIDE_PARTIALS 0
+constexpr int partialLanes = laneCount;
+#endif
+
+// A length that is not a number plays the default one, and no life is longer than the longest
+// length a document keeps, so that a released voice always comes to its end.
+float lifeSeconds (const SkyParameters& sky) noexcept
+{
+    const auto length = std::isnan (sky.lifeLength) ? SkyParameters::defaultLifeLengthSeconds
+                                                    : juce::jlimit (0.0f, SkyParameters::maxLifeLengthSeconds, sky.lifeLength);
+    return SkyParameters::lifeSecondsAtRate (sky.lifeRate, length);
+}
+
+// 1 / sqrt (x) for positive normal x, to full single precision: an estimate from the bits of x
+// refined by two Newton steps. Unlike std::sqrt it lets the compiler vectorise the tick.
+inline float inverseSqrt (float x) noexcept
+{
+    constexpr std::uint32_t estimateBits = 0x5f375a86u;
+
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    bits = estimateBits - (bits >> 1);
+
+    float y;
+    std::memcpy (&y, &bits, sizeof (y));
+    y = y * (1.5f - 0.5f * x * y * y);
+    return y * (1.5f - 0.5f * x * y * y);
+}
+}
+
+void SynthVoice::start (int newChannel, float pitch, float newVelocity, std::uint32_t order) noexcept
+{
+    channel = newChannel;
+    note = (int) std::round (pitch);
+    velocity = clamp01 (newVelocity);
+    frequency = juce::jlimit (minFrequencyHz, maxFrequencyHz, 440.0f * std::exp2 ((pitch - 69.0f) / 12.0f));
+    countdown = 0;
+
+    for (int i = 0; i < numPartials; ++i)
+    {
+        sine[i] = 0.0f;
+        cosine[i] = 1.0f;
+        amplitude[i] = 0.0f;
+        slope[i] = 0.0f;
+        target[i] = 0.0f;
+        decayEnvelope[i] = 1.0f;
+    }
+
+    elapsed = 0.0f;
+    heldTime = 0.0f;
+    lingerDone = false;
+    releaseLevel = 1.0f;
+    releasing = false;
+    startOrder = order;
+    held = true;
+    active = true;
+    rotations.sampleRate = 0.0;
+}
+
+void SynthVoice::stop() noexcept
+{
+    held = false;
+    active = false;
+    note = -1;
+}
+
+void SynthVoice::updateRotations (const SkyParameters& sky, double sampleRate) noexcept
+{
+    const auto spread = 1.0f + partialSpread * clamp01 (sky.pull);
+    if (rotations.sampleRate == sampleRate && rotations.spread == spread)
+        return;
+
+    rotations.sampleRate = sampleRate;
+    rotations.spread = spread;
+    const auto cap = std::min ((double) partialCapFraction * sampleRate, (double) maxFrequencyHz);
+
+    for (int k = 0; k < numPartials; ++k)
+    {
+        rotations.ratio[k] = std::pow ((float) (k + 1), spread);
+        rotations.partialHz[k] = rotations.ratio[k] * frequency;
+
+        const auto w = std::min (cap, (double) rotations.partialHz[k]) * juce::MathConstants<double>::twoPi / sampleRate;
+        const auto c1 = std::cos (w), s1 = std::sin (w);
+        double c = 1.0, s = 0.0;
+
+        // Lane j starts a register at sample j + 1 of the oscillator's phase and ends the
+        // register before it at sample j + 1 - partialLanes.
+        for (int lane = 0; lane < partialLanes; ++lane)
+        {
+            rotations.backCos[k][partialLanes - 1 - lane] = (float) c;
+            rotations.backSin[k][partialLanes - 1 - lane] = (float) -s;
+
+            const auto next = c * s1 + s * c1;
+            c = c * c1 - s * s1;
+            s = next;
+            rotations.laneCos[k][lane] = (float) c;
+            rotations.laneSin[k][lane] = (float) s;
+        }
+
+        rotations.twiceRegisterCos[k] = (float) (2.0 * c);
+        rotations.periodCos[k] = (float) std::cos (period * w);
+        rotations.periodSin[k] = (float) std::sin (period * w);
+    }
+}
+
+void SynthVoice::updateDecays (const SkyParameters& sky, double sampleRate) noexcept
+{
+    if (decays.sampleRate == sampleRate && std::memcmp (decays.source, sky.partialDecays, sizeof (decays.source)) == 0)
+        return;
+
+    decays.sampleRate = sampleRate;
+    std::memcpy (decays.source, sky.partialDecays, sizeof (decays.source));
+    const auto seconds = (float) period / (float) sampleRate;
+
+    for (int k = 0; k < numPartials; ++k)
+    {
+        const auto d = sky.partialDecays[k];
+        decays.factor[k] = d > sustainingDecay
+                               ? 1.0f
+                               : std::exp (-decayDepth * seconds / (shortestDecaySeconds * std::pow (decayRange, clamp01 (d))));
+    }
+}
+
+void SynthVoice::render (const VoiceParams& params, double sampleRate, float* out, int numSamples) noexcept
+{
+    if (! active || numSamples <= 0)
+        return;
+
+    const auto& sky = params.sky;
+    updateRotations (sky, sampleRate);
+    updateDecays (sky, sampleRate);
+
+    const auto cap = std::min (partialCapFraction * (float) sampleRate, maxFrequencyHz);
+    float levelSum = 0.0f;
+    for (auto level : sky.partialLevels)
+        levelSum += clamp01 (level);
+
+    const auto gain = clamp01 (params.level) * 1.5f * (0.9f / (0.55f * levelSum + 1.0f) * 1.2f)
+                      * (0.7f * velocity + 0.3f);
+
+    for (int k = 0; k < numPartials; ++k)
+    {
+        const auto level = sky.partialLevels[k];
+        base[k] = level >= audibleLevel && rotations.partialHz[k] < cap ? clamp01 (level) * gain : 0.0f;
+    }
+
+    BlockConstants constants;
+    constants.period = (float) period / (float) sampleRate;
+    constants.topOctaves = std::log2 (2.0f * std::max (sky.partialCutoff(), 0.5f));
+    const auto resonance = sky.resonanceQ();
+    constants.peakDamping = 1.0f / (resonance * resonance);
+    constants.life = lifeSeconds (sky);
+    constants.holdTime = clamp01 (sky.hold) * constants.life;
+    constants.linger = sky.lingerTime();
+
+    for (int done = 0; done < numSamples;)
+    {
+        if (countdown <= 0)
+        {
+            if (! controlTick (sky, constants))
+                return;
+
+            // Each period is rendered whole at its tick, so where blocks cut it changes nothing.
+            renderPeriod (periodOut);
+
+            for (int i = 0; i < numPartials; ++i)
+            {
+                slope[i] = 0.0f;
+                amplitude[i] = target[i];
+            }
+        }
+
+        const auto count = std::min (numSamples - done, countdown);
+        const auto* rendered = periodOut + (period - countdown);
+
+        for (int i = 0; i < count; ++i)
+            out[done + i] += rendered[i];
+
+        countdown -= count;
+        done += count;
+    }
+}
+
+bool SynthVoice::controlTick (const SkyParameters& sky, const BlockConstants& constants) noexcept
+{
+    if (releasing)
+    {
+        if (releaseLevel < releaseFloor)
+        {
+            stop();
+            return false;
+        }
+
+        releaseLevel *= 0.5f;
+    }
+
+    countdown = period;
+
+    float stroke = 1.0f, level = 1.0f;
+    sky.sampleLife (elapsed / constants.life, stroke, level);
+
+    const auto scale = clamp01 (level) * clamp01 (level) * releaseLevel;
+    // strokeHarmonic (stroke, top), with the octaves of the top taken once per block.
+    const auto filterPosition = 0.5f * std::exp2 (touchScaledStroke (stroke, sky.touch, velocity, 0.0f) * constants.topOctaves);
+    const auto inverseFilterPosition = 1.0f / filterPosition;
+
+    // The partial filter: two second-order low-pass magnitude responses at u = ratio / h, one with
+    // Q 1.33 and one with the voice's resonance, as resonanceGain (u, 1.33) * resonanceGain (u, Q).
+    // While the filter stands still, as it does at the hold point, its response is kept.
+    if (response.inverseFilterPosition != inverseFilterPosition || response.peakDamping != constants.peakDamping
+        || response.spread != rotations.spread)
+    {
+        response.inverseFilterPosition = inverseFilterPosition;
+        response.peakDamping = constants.peakDamping;
+        response.spread = rotations.spread;
+
+        for (int i = 0; i < numPartials; ++i)
+        {
+            const auto u = rotations.ratio[i] * inverseFilterPosition;
+            const auto u2 = u * u;
+            const auto v = (1.0f - u2) * (1.0f - u2);
+            const auto denominator = std::max (u2 * fixedDamping + v, minResponseDenominator)
+                                     * std::max (u2 * constants.peakDamping + v, minResponseDenominator);
+            response.gain[i] = inverseSqrt (denominator);
+        }
+    }
+
+    for (int i = 0; i < numPartials; ++i)
+    {
+        target[i] = response.gain[i] * decayEnvelope[i] * base[i] * scale;
+        decayEnvelope[i] *= decays.factor[i];
+        slope[i] = (target[i] - amplitude[i]) / (float) period;
+    }
+
+    float laneSums[4] {};
+    for (int i = 0; i < numPartials; i += 4)
+        for (int j = 0; j < 4; ++j)
+            laneSums[j] += target[i + j];
+
+    const auto targetSum = (laneSums[0] + laneSums[1]) + (laneSums[2] + laneSums[3]);
+
+    // Keeps each oscillator on the unit circle against rounding drift.
+    for (int i = 0; i < numPartials; ++i)
+    {
+        const auto f = (3.0f - (sine[i] * sine[i] + cosine[i] * cosine[i])) * 0.5f;
+        sine[i] *= f;
+        cosine[i] *= f;
+    }
+
+    if (! releasing)
+        advanceLife (constants, targetSum);
+
+    return true;
+}
+
+void SynthVoice::advanceLife (const BlockConstants& constants, float targetSum) noexcept
+{
+    if (held)
+    {
+        if (elapsed >= constants.holdTime)
+            heldTime += constants.period;
+        elapsed = std::min (constants.holdTime, elapsed + constants.period);
+        return;
+    }
+
+    if (constants.linger > 0.0f && ! lingerDone)
+    {
+        if (elapsed < constants.holdTime)
+        {
+            elapsed = std::min (constants.holdTime, elapsed + constants.period);
+        }
+        else if (heldTime < constants.linger)
+        {
+            heldTime += constants.period;
+        }
+        else
+        {
+            elapsed += constants.period;
+            lingerDone = true;
+        }
+    }
+    else
+    {
+        elapsed += constants.period;
+        lingerDone = true;
+    }
+
+    if (elapsed >= constants.life || targetSum < silentTargetSum)
+    {
+        releasing = true;
+        elapsed = std::min (constants.life, elapsed);
+    }
+}
+
+#if PLAXELS_WIDE_PARTIALS
+__attribute__ ((target ("avx2,fma"))) void SynthVoice::renderPeriodWide (float* out) noexcept
+{
+    constexpr int registers = period / wideLaneCount;
+    const WideLanes ramp = { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f };
+    WideLanes sum[registers] {};
+
+    for (int k = 0; k < numPartials; ++k)
+    {
+        if (isSilent (k))
+            continue;
+
+        const auto s = sine[k], c = cosine[k];
+        auto y = loadWide (rotations.laneCos[k]) * s + loadWide (rotations.laneSin[k]) * c;
+        auto previous = loadWide (rotations.backCos[k]) * s + loadWide (rotations.backSin[k]) * c;
+        const auto twiceCos = rotations.twiceRegisterCos[k];
+        auto a = ramp * slope[k] + amplitude[k];
+        const auto step = slope[k] * (float) wideLaneCount;
+
+        for (int r = 0; r < registers; ++r)
+        {
+            sum[r] += y * a;
+            a += step;
+            const auto next = twiceCos * y - previous;
+            previous = y;
+            y = next;
+        }
+
+        rotateByPeriod (k, s, c);
+    }
+
+    for (int r = 0; r < registers; ++r)
+        for (int lane = 0; lane < wideLaneCount; ++lane)
+            out[r * wideLaneCount + lane] = sum[r][lane];
+}
+#endif
+
+void SynthVoice::renderPeriod (float* out) noexcept
+{
+   #if PLAXELS_WIDE_PARTIALS
+    if (partialLanes == wideLaneCount)
+    {
+        renderPeriodWide (out);
+        return;
+    }
+   #endif
+
+    // Each register holds laneCount consecutive samples of one partial. Within the period they
+    // follow the recurrence y[n + L] = 2 cos (L w) y[n] - y[n - L], started from the oscillator;
+    // the oscillator itself is then rotated exactly by the whole period.
+    alignas (32) float ramp[laneCount];
+    for (int lane = 0; lane < laneCount; ++lane)
+        ramp[lane] = (float) lane;
+
+    const auto lanes = Lanes::fromRawArray (ramp);
+    Lanes sum[registersPerPeriod];
+    for (auto& r : sum)
+        r = Lanes::expand (0.0f);
+
+    for (int k = 0; k < numPartials; ++k)
+    {
+        if (isSilent (k))
+            continue;
+
+        const auto s = sine[k], c = cosine[k];
+        const auto laneCos = Lanes::fromRawArray (rotations.laneCos[k]);
+        const auto laneSin = Lanes::fromRawArray (rotations.laneSin[k]);
+
+        auto y = laneCos * s + laneSin * c;
+        auto previous = Lanes::fromRawArray (rotations.backCos[k]) * s + Lanes::fromRawArray (rotations.backSin[k]) * c;
+        const auto twiceCos = Lanes::expand (rotations.twiceRegisterCos[k]);
+
+        auto a = lanes * slope[k] + amplitude[k];
+        const auto step = Lanes::expand (slope[k] * (float) laneCount);
+
+        for (int r = 0; r < registersPerPeriod; ++r)
+        {
+            sum[r] += y * a;
+            a += step;
+            const auto next = twiceCos * y - previous;
+            previous = y;
+            y = next;
+        }
+
+        rotateByPeriod (k, s, c);
+    }
+
+    for (int r = 0; r < registersPerPeriod; ++r)
+        sum[r].copyToRawArray (out + r * laneCount);
+}
+}
