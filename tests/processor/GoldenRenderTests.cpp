@@ -44,9 +44,9 @@ juce::String reprintFolder()
     return core::environmentValue ("PLAXELS_REPRINT_GOLDEN");
 }
 
-/** Four lanes in the four play modes, one with a loop of its own and one with a pitch curve,
-    each with a voice of its own, a scale sequence of two keys, a tuning that bends, the reverb
-    and the delay on, and a recorded loop on the SPACE pad. */
+/** Four lanes in the four play modes, one with a loop of its own, one with a pitch curve and one
+    on the sampled piano, each with a voice of its own, a scale sequence of two keys, a tuning that
+    bends, the reverb and the delay on, and a recorded loop on the SPACE pad. */
 void buildGoldenDocument (Korvane::PatternModel& model)
 {
     model.setLoopLength (16, 2);
@@ -84,6 +84,11 @@ void buildGoldenDocument (Korvane::PatternModel& model)
         curved.pitchCurve[i] = 3.0f * std::sin (juce::MathConstants<float>::twoPi * (float) i / (float) curved.pitchCurve.size());
 
     model.setColourConfig (2, curved);
+
+    auto piano = model.getColourConfig (3);
+    piano.voiceSource = ColourConfig::pianoSource;
+    piano.pianoSend = 0.4f;
+    model.setColourConfig (3, piano);
 
     core::ScaleSequencerConfig sequence;
     sequence.segments = { ScaleSegment { 0, 1, 1 }, ScaleSegment { 2, 3, 1 } };
@@ -134,6 +139,7 @@ juce::StringArray renderGolden (const juce::MemoryBlock& state)
     FakePlayHead host;
     processor.setPlayHead (&host);
     prepare (processor, rate, blockSize);
+    processor.joinPianoLoader();
     processor.setStateInformation (state.getData(), (int) state.getSize());
     processor.getEngine().seedRandom (probabilitySeed);
 
