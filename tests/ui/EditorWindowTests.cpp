@@ -109,11 +109,15 @@ TEST (EditorWindow, ScalesWithTheWindowWithinItsLimits)
         EXPECT_EQ (run.value ("content"), juce::String (c.content)) << c.size;
 
         if (juce::String (c.size) == "2400x1400")
+        {
             for (const auto& [name, bounds] : transportLayout)
                 EXPECT_EQ (run.bounds (name), bounds) << c.size << " " << name;
+        }
 
         if (juce::String (c.size) == "300x200")
+        {
             EXPECT_TRUE (closeTo (pixel (run, 259, 197), divider)) << pixel (run, 259, 197).toString();
+        }
     }
 }
 

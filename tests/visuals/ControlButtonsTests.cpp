@@ -61,4 +61,6 @@ TEST (VisualizationConfig, DefaultsAndCopies)
     copy.glPlane = false;
     EXPECT_FLOAT_EQ (config.opacity, 0.4f);
     EXPECT_TRUE (config.glPlane);
+    EXPECT_FLOAT_EQ (copy.opacity, 0.9f);
+    EXPECT_FALSE (copy.glPlane);
 }
