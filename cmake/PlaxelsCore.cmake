@@ -12,6 +12,9 @@ endforeach()
 
 add_library (plaxels_core STATIC ${PLAXELS_CORE_SOURCES})
 
+# platform/ asks the X server itself whether a window is viewable.
+find_package (X11 REQUIRED)
+
 # The HUD typefaces, committed as TrueType files (tools/fetch-hud-fonts.sh made them).
 juce_add_binary_data (plaxels_hud_fonts
     HEADER_NAME HudFontData.h
@@ -75,6 +78,7 @@ target_link_libraries (plaxels_core
         juce::juce_opengl
         juce::juce_osc
         juce::juce_dsp
+        X11::X11
     PUBLIC
         PkgConfig::CODECS
         juce::juce_recommended_config_flags

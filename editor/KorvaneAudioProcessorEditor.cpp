@@ -73,7 +73,8 @@ const core::AboutInfo& aboutInfo()
 }
 
 KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p), hideTransport (hostDrivesTransport (p))
+    : juce::AudioProcessorEditor (p), processor (p), hideTransport (hostDrivesTransport (p)),
+      silentPulse (Korvane::UiTestSwitches::silentPulseFrozen())
 {
     auto& model = processor.getModel();
     auto& engine = processor.getEngine();
@@ -151,6 +152,12 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     addToContent (*rail, "rail", true);
 
     scaleStrip = std::make_unique<Korvane::ScaleStripView> (processor);
+    scaleStrip->callbacks.showPopup = [this] (juce::Component* popup, juce::Rectangle<int> area)
+    {
+        showPopupAt (popup, content.getLocalArea (scaleStrip.get(), area));
+    };
+    scaleStrip->callbacks.closePopup = [this] { closeSequencerPopup(); };
+    scaleStrip->getStrip().setCallbacks (scaleStrip->callbacks);
     addToContent (*scaleStrip, "scaleStrip", true);
 
     songTab = std::make_unique<Korvane::SongTabView> (processor);
@@ -281,70 +288,6 @@ void KorvaneAudioProcessorEditor::colourSelected (int colour)
 void KorvaneAudioProcessorEditor::controlButtonsChanged (bool)
 {
     pitchSequencer->showForDrawMode();
-}
-
-void KorvaneAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    const auto bits = processor.getModel().takeDirtyBits();
-
-    if ((bits & 0x8F) != 0)
-        sequencingPlane->repaint();
-
-    if ((bits & 0x82) != 0)
-    {
-        pitchSequencer->pathDirty = true;
-        pitchSequencer->repaint();
-    }
-
-    if ((bits & 0xAE) != 0)
-        rail->refresh();
-
-    if ((bits & 0x02) != 0 && soundTab->isVisible())
-        soundTab->refreshFromModel();
-
-    if ((bits & 0x50) != 0)
-        scaleStrip->refresh();
-
-    if ((bits & 0x20) != 0)
-    {
-        playModeButtons->refresh();
-        xyPad->refreshFromModel();
-    }
-
-    if ((bits & 0x02) != 0)
-        glBackground->setThemeColours (laneColours());
-
-    if ((bits & 0xA0) != 0)
-        updateRailProbabilityFlag();
-}
-
-void KorvaneAudioProcessorEditor::timerCallback()
-{
-    const auto silent = processor.getSilentMode().load();
-
-    if (silent != silentButton.getToggleState())
-        silentButton.setToggleState (silent, juce::dontSendNotification);
-
-    syncTransport();
-}
-
-void KorvaneAudioProcessorEditor::syncTransport()
-{
-    if (hideTransport)
-        return;
-
-    const auto playing = processor.getStandaloneStartRequest().load();
-
-    if (playButton.getToggleState() != playing)
-        playButton.setToggleState (playing, juce::dontSendNotification);
-
-    if (stopButton.getToggleState() == playing)
-        stopButton.setToggleState (! playing, juce::dontSendNotification);
-
-    const auto tempo = processor.getStandaloneTempoRequest().load();
-
-    if (! tempoSlider.isMouseButtonDown() && std::abs (tempoSlider.getValue() - tempo) > 0.01)
-        tempoSlider.setValue (tempo, juce::dontSendNotification);
 }
 
 void KorvaneAudioProcessorEditor::applyOverlayVisibility()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "canvas/ColorSelectorComponent.h"
+#include "editor/MidiLamp.h"
 #include "editor/PillLookAndFeel.h"
 #include "editor/SegmentedControl.h"
+#include "editor/SilentModePulse.h"
 #include "editor/TempoBarLookAndFeel.h"
 #include "visuals/ControlButtons.h"
 #include "visuals/VisualizationConfig.h"
@@ -67,6 +69,12 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** The 33 ms tick that keeps the views in step with the processor and hands the plane to the
+        GPU; public so that a test can run ticks itself. */
+    void timerCallback() override;
+    /** Refreshes the views whose bits the document's change word has set (all of them for 0). */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
 private:
     class SequencerOverlay;
     class HudCanvasOverlay;
@@ -75,8 +83,6 @@ private:
     //==============================================================================
     void colourSelected (int colour) override;
     void controlButtonsChanged (bool) override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void timerCallback() override;
 
     // Construction and the top bar.
     void addToContent (juce::Component& child, const char* memberName, bool visible);
@@ -91,8 +97,20 @@ private:
     void layoutEditor();
     void placePresetDrawer();
 
+    // Popups of the rail and the scale strip.
+    void showPopupAt (juce::Component* popup, juce::Rectangle<int> anchor);
+    void closeSequencerPopup();
+    bool isPresetDrawerOpen() const;
+
     // Keeping the views in step.
     void syncTransport();
+    void updateMidiLamp();
+    void updateSilentModePulse();
+    void tickGLReattachCountdown();
+    void sendNotePulses();
+    void repaintFlashingViews (float nowMs);
+    void pushPlayheads();
+    void publishPlaneSnapshot();
     void applyOverlayVisibility();
     void updateRailProbabilityFlag();
 
@@ -144,19 +162,17 @@ private:
     std::unique_ptr<RailFlyoutBackdrop> flyoutBackdrop;
     std::function<void()> flyoutOnClose;
     juce::TextButton silentButton { "Silent Mode" };
-    float silentPulsePhase = 0.0f;
-    bool silentPulseShown = false;
+    Korvane::SilentModePulse silentPulse;
     juce::TextButton midiButton { "MIDI" };
-    std::int32_t midiSeenNoteCount = 0;
-    float midiFlash = 0.0f;
-    std::uint32_t midiFlashColour = 0;
+    Korvane::MidiLamp midiLamp;
     std::unique_ptr<core::ui::PresetSlot> presetSlot;
     std::unique_ptr<core::ui::PresetDrawer> presetDrawer;
     /** Held here only and never saved: every editor starts from the defaults. */
     Korvane::VisualizationConfig visualConfig;
-    double clockOriginMs = 0.0;
-    bool clockStarted = false;
     std::array<std::int32_t, 4> lastPulsePlaxelIds { -1, -1, -1, -1 };
+    /** The colour selector showed a lit gate dot at the last tick: it repaints once more after
+        the last dot went dark, so that no dot stays lit. */
+    bool colourSelectorLit = false;
     /** A native dialog outlives its opener: the destructor closes it first. */
     juce::Component::SafePointer<juce::Component> openDialog;
     /** JUCE shows no tooltip without one; on the desktop, so that no OpenGL surface covers it. */

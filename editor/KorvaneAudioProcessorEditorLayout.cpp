@@ -87,7 +87,8 @@ void KorvaneAudioProcessorEditor::resized()
     {
         lastSize = { 0, 0, getWidth(), getHeight() };
 
-        if (activeTab == 0 && sequencerOverlay == nullptr && glBackground != nullptr)
+        // An open drawer keeps the GPU surface detached as a popup does: it would cover it.
+        if (activeTab == 0 && sequencerOverlay == nullptr && ! isPresetDrawerOpen() && glBackground != nullptr)
             glReattachCountdown = glReattachTicks;
     }
 

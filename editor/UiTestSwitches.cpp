@@ -1,5 +1,6 @@
 #include "editor/UiTestSwitches.h"
 
+#include "platform/EnvironmentSwitch.h"
 #include "processor/document/PatternModel.h"
 
 namespace Korvane::UiTestSwitches
@@ -17,6 +18,12 @@ void applyPlayMode (const juce::String& value, PatternModel& model)
         for (int colour = 0; colour < PatternModel::numColours; ++colour)
             model.setColourPlayMode (colour, colour);
     }
+}
+
+bool silentPulseFrozen()
+{
+    static const bool frozen = core::environmentValue ("HX_UITEST_FREEZE").isNotEmpty();
+    return frozen;
 }
 
 void applyHold (const juce::String& value, VoiceParams& voice)

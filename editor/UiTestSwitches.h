@@ -30,6 +30,10 @@ void applyHoldToVoices (const juce::String& value, PatternModel& model);
     True when it changed something (the caller republishes the synth parameters). */
 bool applySource (const juce::String& value, PatternModel& model);
 
+/** HX_UITEST_FREEZE, read once per process: any value freezes the Silent Mode pulse, so that
+    pixel tests see one colour. */
+bool silentPulseFrozen();
+
 /** HX_PLAXELS_UITEST_CHORD, "follow[,window[,shape]]": every N bars, follow clamped to 0..1,
     the melody window to 2..16 (2 when missing), the shape to 0..7 when given. */
 void applyChord (const juce::String& value, core::ChordSettings& settings);

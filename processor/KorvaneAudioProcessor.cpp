@@ -263,6 +263,14 @@ void KorvaneAudioProcessor::loadPresetForSong (const juce::String& name, double 
     ++songPresetLoads;
 }
 
+double KorvaneAudioProcessor::uiClockOriginMs (double counterMs) noexcept
+{
+    if (! uiClockOrigin.has_value())
+        uiClockOrigin = counterMs;
+
+    return *uiClockOrigin;
+}
+
 bool KorvaneAudioProcessor::setSilentMode (bool on) noexcept
 {
     const auto previous = silentMode.exchange (on);

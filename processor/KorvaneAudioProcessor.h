@@ -29,6 +29,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 /** The plug-in processor: the root object that owns the document and every engine.
@@ -89,6 +90,11 @@ public:
     //==============================================================================
     /** Stores the Silent Mode switch here and in the playback engine; returns the old value. */
     bool setSilentMode (bool on) noexcept;
+
+    /** Message thread: the zero of the views' UI clock on the high-resolution millisecond
+        counter, taken at the first call (the first tick of the first editor) and kept while the
+        processor lives, so that the clock never goes back when an editor is opened again. */
+    double uiClockOriginMs (double counterMs) noexcept;
 
     /** Waits for the piano loader to finish. */
     void joinPianoLoader();
@@ -202,6 +208,7 @@ private:
     core::osc::OscPlaybackFeed oscFeed { noteEventRing, engine, model };
     core::osc::OscOutput oscOutput;
     std::atomic<bool> silentMode { false };
+    std::optional<double> uiClockOrigin;
     bool silentFadedOut = false;
     float silentGain = 1.0f;
     double lastWholeBeat = -1.0;
