@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using Korvane::OpenGLBackgroundComponent;
 
 TEST (OpenGLBackgroundPlaceholder, AttachesOnlyThroughTheMessageLoopAndWhileNotSuspended)
@@ -85,4 +88,45 @@ TEST (OpenGLBackgroundPlaceholder, HandsTheSnapshotOverWhole)
     EXPECT_EQ (published.plaxels[0].id, 7);
     EXPECT_EQ (published.hudTopRight, juce::String ("BAR 2  /  BEAT 3.1"));
     EXPECT_TRUE (published.planeEnabled);
+}
+
+TEST (OpenGLBackgroundPlaceholder, TheRenderThreadOnlyEverCopiesAWholeSnapshot)
+{
+    constexpr int numSnapshots = 2000;
+    OpenGLBackgroundComponent background;
+
+    // The render thread's side: copies until it has seen the last snapshot, each one whole and
+    // none older than the one before.
+    std::atomic<int> torn { 0 }, backwards { 0 };
+    std::thread renderThread ([&]
+    {
+        for (double last = 0.0; last < numSnapshots;)
+        {
+            const auto copy = background.getPlaneSnapshot();
+            const auto k = (int) copy.timestampMs;
+            // 0: the default snapshot, before the first publish.
+            auto whole = k == 0 || (copy.plaxels.size() == (size_t) (k % 50) && copy.hudBottomRight == "PLAXELS  " + juce::String (k));
+
+            for (const auto& plaxel : copy.plaxels)
+                whole = whole && plaxel.id == k;
+
+            torn += whole ? 0 : 1;
+            backwards += copy.timestampMs < last ? 1 : 0;
+            last = copy.timestampMs;
+        }
+    });
+
+    // The editor's side, as its timer publishes a fresh one every tick.
+    for (int k = 1; k <= numSnapshots; ++k)
+    {
+        PlaneSnapshot snapshot;
+        snapshot.plaxels.assign ((size_t) (k % 50), { 0.1f, 0.2f, 0.3f, 0.4f, 1, k });
+        snapshot.hudBottomRight = "PLAXELS  " + juce::String (k);
+        snapshot.timestampMs = k;
+        background.setPlaneSnapshot (snapshot);
+    }
+
+    renderThread.join();
+    EXPECT_EQ (torn.load(), 0);
+    EXPECT_EQ (backwards.load(), 0);
 }
