@@ -40,8 +40,10 @@ constexpr const char* usage =
     "                       [--report] [--shot=FILE.png]\n"
     "Shows one page (default gallery; at the page's own size, else 800x600). STEPS, separated by ';',\n"
     "run 50 ms apart: 'hover X,Y', 'click X,Y' (window coordinates, through the window's peer),\n"
-    "'wait MS', or a step the page knows. The given time (default 500) after the last step, --report\n"
-    "prints the page's report and --shot writes a PNG of the window; with either the host then quits.\n";
+    "'wait MS', 'shot FILE.png' (a PNG of the window now), 'xdotool ARGUMENTS' (runs xdotool to its\n"
+    "end, %w standing for the window's X id), or a step the page knows. The given time (default 500)\n"
+    "after the last step, --report prints the page's report and --shot writes a PNG of the window;\n"
+    "with either the host then quits.\n";
 
 constexpr int stepIntervalMs = 50;
 
@@ -130,6 +132,14 @@ private:
             startTimer (juce::jmax (1, argument.getIntValue()));
             return;
         }
+        else if (verb == "shot")
+        {
+            writeShot (juce::File (argument));
+        }
+        else if (verb == "xdotool")
+        {
+            runXdotool (argument);
+        }
         else if (auto* scripted = dynamic_cast<plaxels::ui::UiPage::Scripted*> (&window->getPage());
                  scripted == nullptr || ! scripted->perform (verb, argument))
         {
@@ -163,6 +173,22 @@ private:
             writeShot (shotFile);
 
         quit();
+    }
+
+    /** Runs xdotool to its end on this host's window, as another program on the display would. */
+    void runXdotool (const juce::String& arguments)
+    {
+        const auto id = juce::String ((juce::pointer_sized_uint) window->getPeer()->getNativeHandle());
+        juce::StringArray command { "xdotool" };
+        command.addTokens (arguments.replace ("%w", id), " ", "");
+        command.removeEmptyStrings();
+        juce::ChildProcess xdotool;
+
+        if (! xdotool.start (command) || ! xdotool.waitForProcessToFinish (10000) || xdotool.getExitCode() != 0)
+        {
+            std::cerr << "xdotool failed: " << arguments << "\n";
+            setApplicationReturnValue (1);
+        }
     }
 
     void writeShot (const juce::File& file)

@@ -7,7 +7,8 @@ namespace plaxels::ui
 {
 namespace
 {
-const UiPage::Registration registration ("editor", [] { return std::make_unique<EditorPage>(); });
+const UiPage::Registration still ("editor", [] { return std::make_unique<EditorPage>(); });
+const UiPage::Registration playing ("editor-playing", [] { return std::make_unique<EditorPage> (true); });
 
 juce::String text (juce::Rectangle<int> r)
 {
@@ -64,15 +65,24 @@ juce::String shownTooltip()
 }
 }
 
-EditorPage::EditorPage()
+EditorPage::EditorPage (bool playing)
 {
     getProperties().set (UiPage::ownsTooltipWindow, true);
+
+    if (playing)
+        for (int colour = 0; colour < Korvane::PatternModel::numColours; ++colour)
+            processor.getModel().addPlaxel (0.02f + 0.25f * (float) colour, 0.2f + 0.15f * (float) colour, 0.1f, 0.2f, colour);
+
     open();
     setSize (editor->getWidth(), editor->getHeight());
+
+    if (playing)
+        host = std::make_unique<RealTimeHost> (processor);
 }
 
 EditorPage::~EditorPage()
 {
+    host.reset();
     close();
 }
 

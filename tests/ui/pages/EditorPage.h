@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/KorvaneAudioProcessorEditor.h"
+#include "pages/RealTimeHost.h"
 #include "pages/UiPage.h"
 #include "processor/KorvaneAudioProcessor.h"
 
@@ -9,12 +10,16 @@ namespace plaxels::ui
 /** A processor and its editor, as a host shows them: the editor takes the page's size within its
     own limits. Script step "reopen N" closes the editor and opens a new one N times. Its report
     gives the editor's size and scale and every view's bounds in content units, with the state of
-    the top bar, the processor's transport and Silent Mode, the tooltip shown and the open dialog. */
+    the top bar, the processor's transport and Silent Mode, the tooltip shown and the open dialog.
+
+    Playing (page "editor-playing"), each colour has a plaxel a quarter of the loop after the one
+    before, and a host thread plays the processor at the pace of a device, so that the playheads,
+    the MIDI lamp and the flashes move with no audio device. */
 class EditorPage : public juce::Component,
                    public UiPage::Scripted
 {
 public:
-    EditorPage();
+    explicit EditorPage (bool playing = false);
     ~EditorPage() override;
 
     KorvaneAudioProcessor& getProcessor() noexcept { return processor; }
@@ -34,6 +39,7 @@ private:
 
     KorvaneAudioProcessor processor;
     std::unique_ptr<KorvaneAudioProcessorEditor> editor;
+    std::unique_ptr<RealTimeHost> host;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorPage)
 };

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "support/HostShot.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScreenTestSupport.h"
+
+#include <set>
+
+using namespace plaxels::uitest;
+using plaxels::test::ScopedEnvironment;
+
+namespace
+{
+/** The test host's editor at 1200 × 700 (content scale 1) running a script whose 'shot N' steps
+    write PNGs; the pixel at the point of each shot, in order. */
+struct LiveRun
+{
+    LiveRun (const juce::String& page, const juce::String& script, juce::Point<int> point, bool frozen = false)
+    {
+        const ScopedEnvironment environment ({ { "HX_STANDALONE_TRANSPORT", "1" }, { "HX_UITEST_FREEZE", frozen ? "1" : "" } });
+        const auto folder = juce::File::createTempFile ("shots");
+        folder.createDirectory();
+        auto steps = juce::StringArray::fromTokens (script, ";", "");
+        int shots = 0;
+
+        for (auto& step : steps)
+            if (step.trim() == "shot")
+                step = "shot " + folder.getChildFile (juce::String (shots++) + ".png").getFullPathName();
+
+        run = runHost ({ "--page=" + page, "--size=1200x700", "--after=100", "--actions=" + steps.joinIntoString (";") });
+
+        for (int i = 0; i < shots; ++i)
+        {
+            const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile (juce::String (i) + ".png"));
+            pixels.push_back (image.isValid() ? image.getPixelAt (point.x, point.y) : juce::Colour());
+        }
+
+        folder.deleteRecursively();
+    }
+
+    HostRun run;
+    std::vector<juce::Colour> pixels;
+};
+
+/** n shots, ms apart. */
+juce::String shotsEvery (int ms, int n)
+{
+    juce::StringArray steps;
+
+    for (int i = 0; i < n; ++i)
+        steps.add ("shot;wait " + juce::String (ms));
+
+    return steps.joinIntoString (";");
+}
+
+/** A spot of the Silent Mode pill, left of its text, and of the MIDI pill. */
+constexpr juce::Point<int> silentSpot { 1130, 26 }, midiSpot { 1073, 26 };
+
+juce::String blues (const std::vector<juce::Colour>& pixels)
+{
+    juce::StringArray values;
+
+    for (const auto& p : pixels)
+        values.add (juce::String (p.getBlue()));
+
+    return values.joinIntoString (" ");
+}
+}
+
+TEST (EditorLive, TheSilentModeButtonPulsesWhileOnAndStandsStillWhenFrozen)
+{
+    const LiveRun pulsing ("editor", "click 1130,26;wait 100;" + shotsEvery (150, 14), silentSpot);
+    ASSERT_EQ (pulsing.pixels.size(), 14u);
+    int lowest = 255, highest = 0;
+
+    for (const auto& p : pulsing.pixels)
+    {
+        lowest = juce::jmin (lowest, (int) p.getBlue());
+        highest = juce::jmax (highest, (int) p.getBlue());
+    }
+
+    // 0.62 to 1 of the resting colour's brightness: a blue of about 55 to 90 on the pill.
+    EXPECT_GE (lowest, 52) << blues (pulsing.pixels);
+    EXPECT_LE (highest, 92) << blues (pulsing.pixels);
+    EXPECT_GE (highest - lowest, 20) << "it moves over 2 s: " << blues (pulsing.pixels);
+
+    const LiveRun frozen ("editor", "click 1130,26;wait 100;" + shotsEvery (150, 14), silentSpot, true);
+    ASSERT_EQ (frozen.pixels.size(), 14u);
+
+    for (const auto& p : frozen.pixels)
+        EXPECT_NEAR ((int) p.getBlue(), 90, 2) << blues (frozen.pixels);
+}
+
+TEST (EditorLive, TheMidiButtonFlashesInTheColoursOfTheLanesThatPlay)
+{
+    const LiveRun run ("editor-playing", shotsEvery (80, 40), midiSpot);
+    ASSERT_EQ (run.pixels.size(), 40u);
+    const juce::Colour lanes[] = { juce::Colour (0xFFFF00FF), juce::Colour (0xFF00FFFF), juce::Colour (0xFFFFFF00),
+                                   juce::Colour (0xFFFF3366) };
+    std::set<int> seen;
+    juce::StringArray shown;
+
+    for (const auto& p : run.pixels)
+    {
+        shown.add (p.toDisplayString (false));
+
+        if (p.getSaturation() < 0.5f || p.getBrightness() < 0.15f)
+            continue;
+
+        for (int lane = 0; lane < 4; ++lane)
+            if (std::abs (p.getHue() - lanes[lane].getHue()) < 0.03f)
+                seen.insert (lane);
+    }
+
+    // Each lane plays once in the two seconds of its loop, a quarter of it after the one before.
+    EXPECT_GE (seen.size(), 3u) << shown.joinIntoString (" ");
+    EXPECT_TRUE (run.run.value ("calls glBackground").contains ("pushPulse")) << "the background hears the notes";
+}
+
+TEST (EditorLive, AnUnmappedWindowPausesTheTickAndMappingItResumesIt)
+{
+    // Silent Mode pulses the button every tick: while unmapped it stands still.
+    const LiveRun run ("editor",
+                       "click 1130,26;wait 200;shot;wait 200;shot;wait 200;shot;xdotool windowunmap %w;wait 100;shot;"
+                       "wait 400;shot;xdotool windowmap %w;wait 300;shot;wait 300;shot",
+                       silentSpot);
+    ASSERT_EQ (run.pixels.size(), 7u);
+    const auto& p = run.pixels;
+
+    // Two shots equal by chance would lie on either side of a peak: three cannot.
+    EXPECT_TRUE (p[0] != p[1] || p[1] != p[2]) << "pulsing before: " << blues (p);
+    EXPECT_EQ (p[3], p[4]) << "paused while unmapped: " << blues (p);
+    EXPECT_TRUE (p[5] != p[4] || p[6] != p[4]) << "going on once mapped: " << blues (p);
+
+    const auto calls = run.run.value ("calls glBackground");
+    const auto off = calls.indexOf ("setContinuousRepainting off"), on = calls.indexOf ("setContinuousRepainting on");
+    EXPECT_GE (off, 0) << calls;
+    EXPECT_GT (on, off) << calls;
+}
