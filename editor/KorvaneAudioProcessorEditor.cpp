@@ -290,6 +290,60 @@ void KorvaneAudioProcessorEditor::controlButtonsChanged (bool)
     pitchSequencer->showForDrawMode();
 }
 
+void KorvaneAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    const auto bits = processor.getModel().takeDirtyBits();
+
+    if ((bits & 0x8F) != 0)
+        sequencingPlane->repaint();
+
+    if ((bits & 0x82) != 0)
+    {
+        pitchSequencer->pathDirty = true;
+        pitchSequencer->repaint();
+    }
+
+    if ((bits & 0xAE) != 0)
+        rail->refresh();
+
+    if ((bits & 0x02) != 0 && soundTab->isVisible())
+        soundTab->refreshFromModel();
+
+    if ((bits & 0x50) != 0)
+        scaleStrip->refresh();
+
+    if ((bits & 0x20) != 0)
+    {
+        playModeButtons->refresh();
+        xyPad->refreshFromModel();
+    }
+
+    if ((bits & 0x02) != 0)
+        glBackground->setThemeColours (laneColours());
+
+    if ((bits & 0xA0) != 0)
+        updateRailProbabilityFlag();
+}
+
+void KorvaneAudioProcessorEditor::syncTransport()
+{
+    if (hideTransport)
+        return;
+
+    const auto playing = processor.getStandaloneStartRequest().load();
+
+    if (playButton.getToggleState() != playing)
+        playButton.setToggleState (playing, juce::dontSendNotification);
+
+    if (stopButton.getToggleState() == playing)
+        stopButton.setToggleState (! playing, juce::dontSendNotification);
+
+    const auto tempo = processor.getStandaloneTempoRequest().load();
+
+    if (! tempoSlider.isMouseButtonDown() && std::abs (tempoSlider.getValue() - tempo) > 0.01)
+        tempoSlider.setValue (tempo, juce::dontSendNotification);
+}
+
 void KorvaneAudioProcessorEditor::applyOverlayVisibility()
 {
     const auto soft = ! visualConfig.glPlane;

@@ -8,7 +8,6 @@ namespace property = core::HudTheme::property;
 
 namespace
 {
-constexpr juce::uint32 silentModeColour = 0xFF4AD0E0;
 constexpr double minTempoBpm = 20.0, maxTempoBpm = 300.0;
 }
 
@@ -67,7 +66,7 @@ void KorvaneAudioProcessorEditor::buildViewTabs()
 void KorvaneAudioProcessorEditor::buildSilentAndMidi()
 {
     silentButton.setLookAndFeel (&pillLookAndFeel);
-    silentButton.getProperties().set (property::buttonColour, (int) silentModeColour);
+    silentButton.getProperties().set (property::buttonColour, (int) Korvane::SilentModePulse::restingColour);
     silentButton.getProperties().set (property::buttonTwoLine, true);
     silentButton.setClickingTogglesState (true);
     silentButton.setTooltip ("Silent Mode: bypass the internal sound engines and run as a pure MIDI/OSC sequencer");

@@ -8,7 +8,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libasound2-dev libjack-jackd2-dev jackd2 libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libgl-dev
-    xvfb xauth libgl1-mesa-dri mesa-utils libxtst-dev x11-utils
+    xvfb xauth libgl1-mesa-dri mesa-utils libxtst-dev x11-utils xdotool
     liblo-tools
     # Test data: a real Scala scale file, and a locale that writes decimals with a comma.
     yoshimi-data locales-all
