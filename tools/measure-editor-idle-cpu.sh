@@ -80,9 +80,10 @@ start_program() {
         sleep 1
 
         if [ "${mode}" != "off" ]; then
-            # The editor lies under the window's own title bar, at the bottom of the window.
+            # The editor lies inside the window's own frame, under its title bar.
             eval "$(xdotool getwindowgeometry --shell "${window}")"
-            xdotool mousemove --window "${window}" "${silent_x}" $((HEIGHT - 860 + silent_y)) click 1
+            local border=$(((WIDTH - 1280) / 2))
+            xdotool mousemove --window "${window}" $((border + silent_x)) $((HEIGHT - border - 860 + silent_y)) click 1
         fi
 
         xdotool mousemove 1919 1079
