@@ -530,3 +530,22 @@ TEST (EditorTimer, AMinimisedWindowPausesTheTick)
     EXPECT_TRUE (gl.getCalls().contains ("setContinuousRepainting on"));
     window.removeChildComponent (rig.editor.get());
 }
+
+TEST (EditorTimer, TheColourSelectorRepaintsWhileALaneSoundsAndOnceMoreAfter)
+{
+    EditorRig rig;
+    auto& repaints = countRepaints (rig.view ("colourSelector"));
+    auto& lane = rig.processor.getNoteFeedback().lanes[2];
+
+    tick (rig, 3);
+    EXPECT_EQ (repaints.count, 0) << "nothing lit";
+
+    // A long note, whose hit flash is long over: its dot is lit while it sounds.
+    lane.sounding = true;
+    tick (rig, 3);
+    EXPECT_EQ (repaints.count, 3);
+
+    lane.sounding = false;
+    tick (rig, 3);
+    EXPECT_EQ (repaints.count, 4) << "one more, so that the dot is not left lit";
+}
