@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace HudCornerTexts
+namespace Korvane::HudCornerTexts
 {
 juce::String grid()
 {

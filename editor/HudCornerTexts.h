@@ -4,7 +4,7 @@
 
 /** The four status lines in the corners of the canvas, shared by the GPU plane's snapshot and the
     software HUD. */
-namespace HudCornerTexts
+namespace Korvane::HudCornerTexts
 {
 /** "GRID  16x8  /  POLY 4". */
 juce::String grid();

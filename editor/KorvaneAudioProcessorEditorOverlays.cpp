@@ -8,6 +8,8 @@
 #include "tuning/ScaleStripView.h"
 #include "visuals/OpenGLBackgroundComponent.h"
 
+namespace texts = Korvane::HudCornerTexts;
+
 namespace
 {
 constexpr int popupMargin = 10, popupGap = 5;
@@ -64,8 +66,8 @@ void KorvaneAudioProcessorEditor::HudCanvasOverlay::paint (juce::Graphics& g)
     const auto centredLeft = juce::Justification::centredLeft, centredRight = juce::Justification::centredRight;
     g.setFont (core::HudTheme::hudFont (10.0f, false));
     g.setColour (core::HudTheme::text.withAlpha ((juce::uint8) 0x80));
-    g.drawText (HudCornerTexts::grid(), 40, 16, 240, 14, centredLeft, false);
-    g.drawText (HudCornerTexts::position (editor.processor.getEngine().songPositionBars()), w - 280, 16, 240, 14, centredRight, false);
-    g.drawText (HudCornerTexts::plaxelCount ((int) model.getPlaxels().size()), w - 280, h - 24, 240, 14, centredRight, false);
-    g.drawText (HudCornerTexts::scale (model.getScaleSequence().enabled), 40, h - 24, 240, 14, centredLeft, false);
+    g.drawText (texts::grid(), 40, 16, 240, 14, centredLeft, false);
+    g.drawText (texts::position (editor.processor.getEngine().songPositionBars()), w - 280, 16, 240, 14, centredRight, false);
+    g.drawText (texts::plaxelCount ((int) model.getPlaxels().size()), w - 280, h - 24, 240, 14, centredRight, false);
+    g.drawText (texts::scale (model.getScaleSequence().enabled), 40, h - 24, 240, 14, centredLeft, false);
 }

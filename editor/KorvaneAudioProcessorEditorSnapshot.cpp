@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace texts = Korvane::HudCornerTexts;
+
 namespace
 {
 constexpr int numLanes = PlaneSnapshot::numColours;
@@ -66,10 +68,10 @@ void KorvaneAudioProcessorEditor::publishPlaneSnapshot()
     snapshot.curveMode = model.getCurveDrawMode();
     snapshot.plaxelAlpha = snapshot.curveMode ? 0.35f : 1.0f;
     snapshot.hudTopLeft = snapshot.curveMode ? "DRAWING  CURVE  /  COLOUR " + juce::String (snapshot.brushColour + 1)
-                                             : HudCornerTexts::grid();
-    snapshot.hudTopRight = HudCornerTexts::position (engine.songPositionBars());
-    snapshot.hudBottomLeft = HudCornerTexts::scale (model.getScaleSequence().enabled);
-    snapshot.hudBottomRight = HudCornerTexts::plaxelCount ((int) plaxels.size());
+                                             : texts::grid();
+    snapshot.hudTopRight = texts::position (engine.songPositionBars());
+    snapshot.hudBottomLeft = texts::scale (model.getScaleSequence().enabled);
+    snapshot.hudBottomRight = texts::plaxelCount ((int) plaxels.size());
 
     const auto nowMs = feedback.nowMs.load();
     const auto& modes = model.getPlayModes();

@@ -31,7 +31,7 @@ TEST (EditorSnapshot, TheCornerTextsNameTheBarTheQuarterAndTheSixteenth)
     };
 
     for (const auto& [bars, text] : cases)
-        EXPECT_EQ (HudCornerTexts::position (bars), juce::String (text)) << bars;
+        EXPECT_EQ (Korvane::HudCornerTexts::position (bars), juce::String (text)) << bars;
 }
 
 TEST (EditorSnapshot, CarriesTheDocumentsPlaneAndItsTexts)
