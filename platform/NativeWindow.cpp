@@ -2,16 +2,19 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
+
 namespace core
 {
 namespace
 {
-/** One connection of our own, opened on first use and kept for the process: JUCE's is private.
-    Null when there is no display. */
+/** One connection of our own, opened on first use: JUCE's is private. Closed when the library
+    is unloaded, so that a host that loads the plug-in again does not gather connections. Null
+    when there is no display. */
 Display* queryDisplay()
 {
-    static Display* const display = XOpenDisplay (nullptr);
-    return display;
+    static const std::unique_ptr<Display, int (*) (Display*)> display { XOpenDisplay (nullptr), XCloseDisplay };
+    return display.get();
 }
 }
 
