@@ -153,10 +153,10 @@ TEST (EditorConstruction, TheTransportHooksWriteTheProcessorsRequests)
     rig.view<juce::Slider> ("tempoSlider").setValue (141.0, juce::sendNotificationSync);
     EXPECT_EQ (rig.processor.getStandaloneTempoRequest().load(), 141.0);
 
-    // A request from elsewhere reaches the top bar on the timer.
+    // A request from elsewhere reaches the top bar on the timer's next tick.
     rig.processor.getStandaloneStartRequest().store (true);
     rig.processor.getStandaloneTempoRequest().store (88.0);
-    pumpMessages (120);
+    rig.editor->timerCallback();
     EXPECT_TRUE (play.getToggleState());
     EXPECT_EQ (rig.view<juce::Slider> ("tempoSlider").getValue(), 88.0);
 }

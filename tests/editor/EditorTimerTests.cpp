@@ -6,6 +6,7 @@
 #include "panels/PresetDrawer.h"
 #include "platform/NativeWindow.h"
 #include "support/RepaintCounter.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestHelpers.h"
 #include "visuals/BackgroundVisualizationComponent.h"
 #include "visuals/OpenGLBackgroundComponent.h"
@@ -144,6 +145,21 @@ TEST (EditorTimer, TheEditorsSilentModeButtonTakesThePulseAndTheProcessorsState)
     tick (rig);
     EXPECT_FALSE (silent.getToggleState());
     EXPECT_EQ (buttonColour (silent), std::optional<juce::uint32> (Korvane::SilentModePulse::restingColour));
+}
+
+TEST (EditorTimer, LeavesATransportThatTheHostDrivesAlone)
+{
+    // Without the standalone's own transport the top bar hides it and the tick keeps off it.
+    const ScopedEnvironment hostTransport ({ { "HX_STANDALONE_TRANSPORT", "" } });
+    EditorRig rig;
+    auto& tempo = rig.view<juce::Slider> ("tempoSlider");
+    const auto tempoBefore = tempo.getValue();
+
+    rig.processor.getStandaloneStartRequest().store (true);
+    rig.processor.getStandaloneTempoRequest().store (tempoBefore + 12.0);
+    tick (rig);
+    EXPECT_FALSE (rig.view<juce::TextButton> ("playButton").getToggleState());
+    EXPECT_EQ (tempo.getValue(), tempoBefore);
 }
 
 TEST (EditorTimer, TheUiClockNeverGoesBackWhenAnEditorIsOpenedAgain)
