@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/LoopFixtures.h"
 #include "PlaybackHarness.h"
 #include "engine/music/ScaleTables.h"
 #include "engine/music/TunedPitch.h"
@@ -356,7 +357,9 @@ TEST (PlaybackLanes, AKitOnlyLaneInSliceModeSendsTheSlicesNoteWithoutBend)
     {
         Korvane::SendBus sends;
         Korvane::KitPlayer kits { sends };
-        kits.sliceCounts[4].store (8);
+        auto loop = plaxels::test::makeLoop (1, 800, 48000.0, [] (int, int) { return 0.0f; });
+        loop->sliceEqually (8);
+        kits.installLoop (4, std::move (loop));
         Korvane::PlaybackOutputs outputs;
         outputs.kits = &kits;
         EngineHarness h (outputs);

@@ -236,14 +236,13 @@ TEST (ProcessorConstruction, PrepareFallsBackForAMissingRateAndBlockSize)
 
     auto& kits = processor.getKitPlayer();
     EXPECT_EQ (kits.sampleRate, 44100.0);
-    EXPECT_EQ (kits.scratch.getNumChannels(), 2);
-    EXPECT_EQ (kits.scratch.getNumSamples(), 1);
+    EXPECT_EQ (kits.getScratchSize(), 1);
     EXPECT_TRUE (kits.resetRequested.load());
 
     prepare (processor, 96000.0, 256);
     EXPECT_EQ (piano.hostSampleRate, 96000.0);
     EXPECT_EQ (kits.sampleRate, 96000.0);
-    EXPECT_EQ (kits.scratch.getNumSamples(), 256);
+    EXPECT_EQ (kits.getScratchSize(), 256);
     EXPECT_EQ (processor.getPreviewPlayer().hostSampleRate, 96000.0);
     EXPECT_EQ (processor.getTransport().getSampleRate(), 96000.0);
 }
