@@ -85,6 +85,7 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
     pushSynthParameters();
 
     formatManager.registerBasicFormats();
+    pushKitParameters();
 
     pianoLoader = std::thread ([this] { pianoLoaderThread(); });
 

@@ -9,6 +9,7 @@
 #include "engine/piano/PianoVoicePool.h"
 #include "engine/playback/NoteFeedback.h"
 #include "engine/playback/PlaybackEngine.h"
+#include "engine/samples/KitLoopDecoder.h"
 #include "engine/samples/KitPlayer.h"
 #include "engine/samples/PreviewPlayer.h"
 #include "engine/samples/SampleBrowserState.h"
@@ -103,6 +104,28 @@ public:
         thread calls it, and a restore on a host's thread. */
     void pushSynthParameters();
 
+    /** Message thread: decodes file on the pool into kit slot 0..4. When it loads, the slot's
+        settings name it (relative to the browser root when it lies inside it) with the tempo
+        found for it, and the kit plays it; when it does not, the old loop and its paths stay and
+        getKitLoadFailure tells why. Another load of the slot makes this one stale. */
+    void loadKitLoop (int slot, const juce::File& file);
+
+    /** True while a decode of slot 0..4 is pending. */
+    bool isKitLoading (int slot) const noexcept;
+
+    /** Why the slot's last load failed; empty when it succeeded or none has failed. */
+    juce::String getKitLoadFailure (int slot) const;
+
+    /** Message thread: copies the five kits' settings from the document into the kit player. */
+    void pushKitParameters();
+
+    /** The settings of kit slot 0..4: colours 0..3, the shared kit 4; other slots clamp to the
+        nearest colour. */
+    const Korvane::KitParameters& kitParametersAt (int slot) const noexcept;
+
+    /** Stores the settings of kit slot (4 the shared kit, others a colour clamped to 0..3). */
+    void storeKitParameters (int slot, const Korvane::KitParameters& kit);
+
     /** The document as a preset element; the preset manager's capture hook. */
     std::unique_ptr<juce::XmlElement> capturePresetXml() const;
 
@@ -141,6 +164,25 @@ public:
     bool isPianoAvailable() const noexcept { return pianoAvailable.load(); }
 
 private:
+    /** What a kit decode job carries. */
+    struct KitLoadRequest
+    {
+        KorvaneAudioProcessor* processor = nullptr;
+        int slot = 0;
+        juce::String path;
+        /** The path relative to the browser root, "" when outside it. */
+        juce::String relativePath;
+        int generation = 0;
+        /** 0 slices by transients. */
+        int sliceCount = 0;
+        float sensitivity = 0.5f;
+        std::shared_ptr<std::atomic<bool>> aliveToken;
+    };
+
+    static void decodeKitLoopJob (KitLoadRequest request);
+    void finishKitLoopLoad (const KitLoadRequest& request, core::dsp::DecodedKitLoop decoded);
+    void reportKitLoadFailure (int slot, const juce::String& path, const juce::String& reason);
+
     void handleAsyncUpdate() override { Korvane::applyHostScale (scaleParameters, model); }
 
     void applyTestSource();
@@ -200,6 +242,7 @@ private:
     juce::ThreadPool pool;
     std::atomic<int> kitLoadGeneration[numKitSlots] {};
     std::atomic<bool> kitLoading[numKitSlots] {};
+    juce::String kitLoadFailures[numKitSlots];
     std::shared_ptr<std::atomic<bool>> aliveToken { std::make_shared<std::atomic<bool>> (true) };
     Korvane::ScaleParameterPointers scaleParameters {};
     Korvane::ParameterChangeRelay scaleChangeRelay { *this };

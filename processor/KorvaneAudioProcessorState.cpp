@@ -97,5 +97,8 @@ void KorvaneAudioProcessor::restoreModel (const char* blob, int size)
 
     // A failed load has been logged by the reader; nothing is republished then.
     if (loaded)
+    {
         pushSynthParameters();
+        pushKitParameters();
+    }
 }

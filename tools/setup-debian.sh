@@ -14,6 +14,8 @@ packages=(
     yoshimi-data locales-all
     # The piano recordings packed into the embedded bank.
     musescore-general-soundfont-small
+    # Real drum loops (CC0) for the kit tests.
+    sonic-pi-samples
 )
 
 missing=()
