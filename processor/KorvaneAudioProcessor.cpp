@@ -315,7 +315,10 @@ void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return;
 
     if (isNonRealtime())
+    {
+        runTestKit();
         songEngine.startFromDescription (testSongSwitch());
+    }
 
     const auto hostInfo = readHostPosition();
 

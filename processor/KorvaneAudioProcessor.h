@@ -126,6 +126,18 @@ public:
     /** Stores the settings of kit slot (4 the shared kit, others a colour clamped to 0..3). */
     void storeKitParameters (int slot, const Korvane::KitParameters& kit);
 
+    /** Message thread: empties kit slot 0..4 (others are ignored) and makes its pending load stale. */
+    void clearKitSlot (int slot);
+
+    /** Message thread: slices the loop of slot 0..4 again by the slot's settings (equal slices, or
+        by transients when the count is 0); a slicing that finds none keeps the slices. */
+    void resliceKitLoop (int slot);
+
+    /** Message thread: brings the five kit slots in line with the document: a slot keeps its loop
+        (re-sliced) when the stored loop is the one it holds, decodes the stored loop when it is
+        found on this computer, and is emptied otherwise. */
+    void refreshKits();
+
     /** The document as a preset element; the preset manager's capture hook. */
     std::unique_ptr<juce::XmlElement> capturePresetXml() const;
 
@@ -182,6 +194,10 @@ private:
     static void decodeKitLoopJob (KitLoadRequest request);
     void finishKitLoopLoad (const KitLoadRequest& request, core::dsp::DecodedKitLoop decoded);
     void reportKitLoadFailure (int slot, const juce::String& path, const juce::String& reason);
+    /** After a load of the document: on the message thread at once, from another thread posted. */
+    void refreshKitsAfterLoad();
+    /** The diagnostic kit of HX_PLAXELS_TEST_KIT, at the first offline block of the process. */
+    void runTestKit();
 
     void handleAsyncUpdate() override { Korvane::applyHostScale (scaleParameters, model); }
 

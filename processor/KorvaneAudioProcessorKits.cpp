@@ -1,7 +1,9 @@
 #include "processor/KorvaneAudioProcessor.h"
 
 #include "engine/samples/LoopName.h"
+#include "engine/samples/LoopPaths.h"
 #include "engine/samples/SampleFileDecoder.h"
+#include "processor/TestKitScenario.h"
 
 #include <cmath>
 
@@ -143,4 +145,133 @@ void KorvaneAudioProcessor::finishKitLoopLoad (const KitLoadRequest& request, co
 
     // The loop it replaces is freed here, on the message thread, after the player's lock.
     kitPlayer.installLoop (slot, std::move (decoded.loop));
+}
+
+void KorvaneAudioProcessor::clearKitSlot (int slot)
+{
+    if (! isKitSlot (slot))
+        return;
+
+    ++kitLoadGeneration[slot];
+    kitLoading[slot].exchange (false);
+
+    if (kitPlayer.getLoop (slot) != nullptr)
+        kitPlayer.installLoop (slot, nullptr);
+}
+
+void KorvaneAudioProcessor::resliceKitLoop (int slot)
+{
+    const auto* loop = kitPlayer.getLoop (slot);
+
+    if (! isKitSlot (slot) || loop == nullptr || ! loop->loaded)
+        return;
+
+    // Only the message thread replaces loops, so this one stays while it is sliced here.
+    const auto& kit = kitParametersAt (slot);
+    auto slices = kit.slices > 0 ? loop->equalSlices (kit.slices) : loop->findTransientSlices (kit.sensitivity);
+
+    if (! slices.empty())
+        kitPlayer.replaceSlices (slot, slices);
+}
+
+void KorvaneAudioProcessor::refreshKits()
+{
+    for (int slot = 0; slot < numKitSlots; ++slot)
+    {
+        const auto& kit = kitParametersAt (slot);
+
+        if (kit.folder.isEmpty() && kit.file.isEmpty())
+        {
+            clearKitSlot (slot);
+            continue;
+        }
+
+        const auto path = Korvane::resolveLoopPath (browserState.rootFolder, kit.folder, kit.file);
+
+        if (path.isEmpty())
+        {
+            clearKitSlot (slot);
+            continue;
+        }
+
+        const auto* loop = kitPlayer.getLoop (slot);
+
+        if (loop != nullptr && loop->path == path)
+            resliceKitLoop (slot);
+        else
+            loadKitLoop (slot, juce::File (path));
+    }
+}
+
+void KorvaneAudioProcessor::refreshKitsAfterLoad()
+{
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
+    {
+        refreshKits();
+        return;
+    }
+
+    juce::MessageManager::callAsync ([this, alive = aliveToken]
+                                     {
+                                         if (alive->load())
+                                             refreshKits();
+                                     });
+}
+
+void KorvaneAudioProcessor::runTestKit()
+{
+    static std::atomic<bool> ran { false };
+
+    if (ran.exchange (true))
+        return;
+
+    const auto& value = Korvane::testKitSwitch();
+
+    if (value.isEmpty())
+        return;
+
+    const auto scenario = Korvane::TestKitScenario::parse (value);
+
+    if (scenario.muteGiven)
+    {
+        model.setMutes (scenario.mute == "synth", scenario.mute == "kit");
+        model.setChordMuted (scenario.mute == "chord");
+    }
+
+    auto decoded = core::dsp::decodeKitLoop (formatManager, juce::File (scenario.path), juce::jmax (0, scenario.grid), 0.5f);
+
+    if (decoded.failure.isNotEmpty())
+    {
+        juce::Logger::writeToLog ("Test kit not loaded: " + scenario.path + ": " + decoded.failure);
+        return;
+    }
+
+    const auto& loop = *decoded.loop;
+    auto kit = model.getSharedKit();
+    kit.folder = loop.path;
+    kit.loopTempo = Korvane::tempoFromLoopName (loop.getNumSamples() / loop.sampleRate, engine.getTempo(), loop.name);
+    kit.gatePlaxel = ! scenario.gateSlices;
+    kit.slices = juce::jmax (0, scenario.grid);
+    kit.fold = clamp01 (scenario.fold);
+    kit.pump = clamp01 (scenario.pump);
+    model.setSharedKit (kit);
+    model.setKitLink (true);
+
+    for (int colour = 0; colour < Korvane::PatternModel::numColours; ++colour)
+    {
+        model.setColourPlaysSynth (colour, scenario.layered);
+        model.setColourPlaysKit (colour, true);
+
+        auto lane = model.getColourConfig (colour);
+        lane.kitHeightMode = scenario.planeSlices ? 1 : 0;
+        lane.kitCurveMode = scenario.curveSlices ? 1 : 0;
+        lane.kitSliceOffset = colour;
+        model.setColourConfig (colour, lane);
+    }
+
+    pushKitParameters();
+    pushSynthParameters();
+    kitPlayer.installLoop (Korvane::KitPlayer::numKits - 1, std::move (decoded.loop));
 }

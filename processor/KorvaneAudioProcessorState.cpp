@@ -100,5 +100,6 @@ void KorvaneAudioProcessor::restoreModel (const char* blob, int size)
     {
         pushSynthParameters();
         pushKitParameters();
+        refreshKitsAfterLoad();
     }
 }
