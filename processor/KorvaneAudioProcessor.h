@@ -158,6 +158,8 @@ public:
     Korvane::SampleBrowserState& getBrowserState() noexcept { return browserState; }
     Korvane::PreviewPlayer& getPreviewPlayer() noexcept { return previewPlayer; }
     Korvane::KitPlayer& getKitPlayer() noexcept { return kitPlayer; }
+    /** The basic formats, for the preview's loads. */
+    juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
     Korvane::SynthEngine& getSynth() noexcept { return synth; }
     Korvane::NoteFeedback& getNoteFeedback() noexcept { return noteFeedback; }
     std::atomic<float>& getGateMs() noexcept { return gateMs; }
