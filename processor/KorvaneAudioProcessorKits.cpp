@@ -15,6 +15,11 @@ bool isKitSlot (int slot) noexcept
 {
     return slot >= 0 && slot < KorvaneAudioProcessor::numKitSlots;
 }
+
+float guessedTempo (const core::dsp::SlicedLoop& loop, double referenceTempo)
+{
+    return Korvane::tempoFromLoopName (loop.getNumSamples() / loop.sampleRate, referenceTempo, loop.name);
+}
 }
 
 const Korvane::KitParameters& KorvaneAudioProcessor::kitParametersAt (int slot) const noexcept
@@ -139,7 +144,7 @@ void KorvaneAudioProcessor::finishKitLoopLoad (const KitLoadRequest& request, co
     auto kit = kitParametersAt (slot);
     kit.folder = request.path;
     kit.file = request.relativePath;
-    kit.loopTempo = Korvane::tempoFromLoopName (loop.getNumSamples() / loop.sampleRate, engine.getTempo(), loop.name);
+    kit.loopTempo = guessedTempo (loop, engine.getTempo());
     storeKitParameters (slot, kit);
     pushKitParameters();
 
@@ -251,7 +256,7 @@ void KorvaneAudioProcessor::runTestKit()
     const auto& loop = *decoded.loop;
     auto kit = model.getSharedKit();
     kit.folder = loop.path;
-    kit.loopTempo = Korvane::tempoFromLoopName (loop.getNumSamples() / loop.sampleRate, engine.getTempo(), loop.name);
+    kit.loopTempo = guessedTempo (loop, engine.getTempo());
     kit.gatePlaxel = ! scenario.gateSlices;
     kit.slices = juce::jmax (0, scenario.grid);
     kit.fold = clamp01 (scenario.fold);

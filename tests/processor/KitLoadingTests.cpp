@@ -1,44 +1,29 @@
 #include <gtest/gtest.h>
 
+#include "KitTestSupport.h"
 #include "ProcessorTestSupport.h"
 #include "support/CapturedLog.h"
-#include "support/LoopFixtures.h"
 #include "support/PackagedLoops.h"
-#include "support/TestHelpers.h"
 
 #include <sys/stat.h>
 
+using plaxels::test::waitForKit;
 using plaxels::test::writeRawWav;
 
 namespace
 {
-/** Runs the message loop until slot's load has ended; false when it never did. */
-bool waitForKit (KorvaneAudioProcessor& processor, int slot)
-{
-    for (int i = 0; i < 2000 && processor.isKitLoading (slot); ++i)
-        plaxels::test::pumpMessages (5);
-
-    return ! processor.isKitLoading (slot);
-}
-
 float tone (int channel, int i)
 {
     return 0.3f * (float) std::sin (0.01 * i * (channel + 1)) + 0.05f;
 }
 
-struct LoopFolder
+/** A folder of loops of a steady tone, a tenth of a second of stereo at 44.1 kHz unless told. */
+struct LoopFolder : plaxels::test::LoopFolder
 {
-    LoopFolder() { folder.getFile().createDirectory(); }
-
     juce::File wav (const juce::String& name, int frames = 4410, int rate = 44100, int channels = 2) const
     {
-        const auto file = folder.getFile().getChildFile (name);
-        file.getParentDirectory().createDirectory();
-        writeRawWav (file, (std::uint32_t) rate, channels, frames, frames, tone);
-        return file;
+        return plaxels::test::LoopFolder::wav (name, frames, rate, channels, tone);
     }
-
-    juce::TemporaryFile folder { "loops" };
 };
 }
 

@@ -1,42 +1,25 @@
 #include <gtest/gtest.h>
 
+#include "KitTestSupport.h"
 #include "ProcessorTestSupport.h"
-#include "support/LoopFixtures.h"
 #include "processor/TestKitScenario.h"
-#include "support/TestHelpers.h"
 
 #include <thread>
 
-using plaxels::test::writeRawWav;
+using plaxels::test::waitForKit;
 
 namespace
 {
-bool waitForKit (KorvaneAudioProcessor& processor, int slot)
-{
-    for (int i = 0; i < 2000 && processor.isKitLoading (slot); ++i)
-        plaxels::test::pumpMessages (5);
-
-    return ! processor.isKitLoading (slot);
-}
-
 /** Two clicks a quarter of a second apart in a second of 44.1 kHz. */
 float clicks (int, int i)
 {
     return (i >= 11008 && i < 11200) || (i >= 22016 && i < 22208) ? 0.8f * ((i % 2) * 2 - 1) : 0.001f;
 }
 
-struct Loops
+/** A folder of one-second loops of two clicks. */
+struct Loops : plaxels::test::LoopFolder
 {
-    Loops() { folder.getFile().createDirectory(); }
-
-    juce::File wav (const juce::String& name) const
-    {
-        const auto file = folder.getFile().getChildFile (name);
-        writeRawWav (file, 44100, 1, 44100, 44100, clicks);
-        return file;
-    }
-
-    juce::TemporaryFile folder { "upkeep" };
+    juce::File wav (const juce::String& name) const { return LoopFolder::wav (name, 44100, 44100, 1, clicks); }
 };
 
 void storeLoop (KorvaneAudioProcessor& processor, int slot, const juce::String& path, int slices = 0)
@@ -175,7 +158,6 @@ TEST (KitUpkeep, TheDiagnosticKitWithOnlyAPathPlaysTheLoopOnEveryColour)
     // A fresh process, so that the switch is read with this value.
     const auto runsTheDiagnosticKit = [&]
     {
-        // One second has no tempo of whole bars between 50 and 220 BPM.
         ::setenv ("HX_PLAXELS_TEST_KIT", (" " + file.getFullPathName() + " ").toRawUTF8(), 1);
 
         auto processor = plaxels::test::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
@@ -185,6 +167,7 @@ TEST (KitUpkeep, TheDiagnosticKitWithOnlyAPathPlaysTheLoopOnEveryColour)
         processor->processBlock (block.audio, block.midi);
 
         const auto& model = processor->getModel();
+        // One second is no whole number of 4/4 bars at 50 to 220 BPM: the loop has no tempo.
         const auto& kit = model.getSharedKit();
         const auto* loop = processor->getKitPlayer().getLoop (4);
         bool ok = loop != nullptr && loop->slices == loop->findTransientSlices (0.5f) && loop->path == file.getFullPathName()
