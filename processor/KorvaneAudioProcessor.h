@@ -196,6 +196,9 @@ private:
     static void decodeKitLoopJob (KitLoadRequest request);
     void finishKitLoopLoad (const KitLoadRequest& request, core::dsp::DecodedKitLoop decoded);
     void reportKitLoadFailure (int slot, const juce::String& path, const juce::String& reason);
+    /** Message thread: a copy of the slot's kit settings, taken under the document's lock. */
+    Korvane::KitParameters copyKitParameters (int slot);
+    void resliceKitLoop (int slot, const Korvane::KitParameters& kit);
     /** After a load of the document: on the message thread at once, from another thread posted. */
     void refreshKitsAfterLoad();
     /** The diagnostic kit of HX_PLAXELS_TEST_KIT, at the first offline block of the process. */

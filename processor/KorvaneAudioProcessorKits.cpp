@@ -38,6 +38,13 @@ void KorvaneAudioProcessor::storeKitParameters (int slot, const Korvane::KitPara
         model.setColourKit (juce::jlimit (0, Korvane::PatternModel::numColours - 1, slot), kit);
 }
 
+Korvane::KitParameters KorvaneAudioProcessor::copyKitParameters (int slot)
+{
+    // A host may be restoring the document on its own thread, which writes the kits under the lock.
+    const Korvane::ScopedSpinLock held (model.getSpinLock());
+    return kitParametersAt (slot);
+}
+
 void KorvaneAudioProcessor::pushKitParameters()
 {
     Korvane::KitSettings settings[numKitSlots];
@@ -45,7 +52,7 @@ void KorvaneAudioProcessor::pushKitParameters()
 
     for (int slot = 0; slot < numKitSlots; ++slot)
     {
-        const auto& kit = kitParametersAt (slot);
+        const auto kit = copyKitParameters (slot);
         auto& s = settings[slot];
         const auto fold = clamp01 (kit.fold);
         const auto pump = clamp01 (kit.pump);
@@ -101,7 +108,7 @@ void KorvaneAudioProcessor::loadKitLoop (int slot, const juce::File& file)
     }
 
     const juce::File root (browserState.rootFolder);
-    const auto& kit = kitParametersAt (slot);
+    const auto kit = copyKitParameters (slot);
     KitLoadRequest request { this, slot, file.getFullPathName(), {}, generation, kit.slices, kit.sensitivity, aliveToken };
 
     if (browserState.rootFolder.isNotEmpty() && root.isDirectory() && file.isAChildOf (root))
@@ -141,7 +148,7 @@ void KorvaneAudioProcessor::finishKitLoopLoad (const KitLoadRequest& request, co
 
     kitLoadFailures[slot].clear();
     const auto& loop = *decoded.loop;
-    auto kit = kitParametersAt (slot);
+    auto kit = copyKitParameters (slot);
     kit.folder = request.path;
     kit.file = request.relativePath;
     kit.loopTempo = guessedTempo (loop, engine.getTempo());
@@ -166,13 +173,18 @@ void KorvaneAudioProcessor::clearKitSlot (int slot)
 
 void KorvaneAudioProcessor::resliceKitLoop (int slot)
 {
+    if (isKitSlot (slot))
+        resliceKitLoop (slot, copyKitParameters (slot));
+}
+
+void KorvaneAudioProcessor::resliceKitLoop (int slot, const Korvane::KitParameters& kit)
+{
     const auto* loop = kitPlayer.getLoop (slot);
 
-    if (! isKitSlot (slot) || loop == nullptr || ! loop->loaded)
+    if (loop == nullptr || ! loop->loaded)
         return;
 
     // Only the message thread replaces loops, so this one stays while it is sliced here.
-    const auto& kit = kitParametersAt (slot);
     auto slices = kit.slices > 0 ? loop->equalSlices (kit.slices) : loop->findTransientSlices (kit.sensitivity);
 
     if (! slices.empty())
@@ -183,7 +195,7 @@ void KorvaneAudioProcessor::refreshKits()
 {
     for (int slot = 0; slot < numKitSlots; ++slot)
     {
-        const auto& kit = kitParametersAt (slot);
+        const auto kit = copyKitParameters (slot);
 
         if (kit.folder.isEmpty() && kit.file.isEmpty())
         {
@@ -202,7 +214,7 @@ void KorvaneAudioProcessor::refreshKits()
         const auto* loop = kitPlayer.getLoop (slot);
 
         if (loop != nullptr && loop->path == path)
-            resliceKitLoop (slot);
+            resliceKitLoop (slot, kit);
         else
             loadKitLoop (slot, juce::File (path));
     }

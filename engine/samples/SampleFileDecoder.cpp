@@ -135,10 +135,10 @@ DecodedAudio decodeSampleFile (juce::AudioFormatManager& formats, const juce::Fi
             if (done + length > audio.getNumSamples())
                 audio.setSize (channels, juce::jmin (frames, juce::jmax (done + length, 2 * audio.getNumSamples())), true);
 
-            const auto deliveredBefore = stream.delivered;
             for (int c = 0; c < channels; ++c)
                 destinations[(size_t) c] = audio.getWritePointer (c, done);
 
+            const auto deliveredBefore = stream.delivered;
             reader->read (destinations.data(), channels, done, length);
 
             // A reader fills what lies past the file's end with silence: once the file has run

@@ -150,8 +150,9 @@ TEST (KitUpkeep, ALoadedStateBringsItsKitsInOnTheMessageThreadFromWhateverThread
     EXPECT_NE (presetTarget.getKitPlayer().getLoop (4), nullptr);
 }
 
-TEST (KitUpkeep, TheDiagnosticKitWithOnlyAPathPlaysTheLoopOnEveryColour)
+TEST (KitUpkeepDeathTest, TheDiagnosticKitWithOnlyAPathPlaysTheLoopOnEveryColour)
 {
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
     Loops loops;
     const auto file = loops.wav ("diagnostic.wav");
 
