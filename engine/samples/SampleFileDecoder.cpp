@@ -15,6 +15,8 @@ constexpr double lowestRate = 1000.0;
 constexpr double highestRate = 768000.0;
 constexpr double missingRate = 44100.0;
 constexpr int chunkFrames = 1 << 16;
+constexpr unsigned int minBitsPerSample = 8, maxBitsPerSample = 32;
+constexpr unsigned int maxFileChannels = 64;
 
 /** Passes a file's bytes to a reader and notes when the file ran out under a read. */
 class WatchedStream : public juce::InputStream
@@ -105,6 +107,11 @@ DecodedAudio decodeSampleFile (juce::AudioFormatManager& formats, const juce::Fi
         if (reader == nullptr || reader->numChannels < 1)
             return failed ("not an audio file");
 
+        // JUCE's readers trust these too: a sample under 8 bits divides by a frame of no bytes,
+        // and a frame larger than their read buffer never advances.
+        if (reader->bitsPerSample < minBitsPerSample || reader->bitsPerSample > maxBitsPerSample || reader->numChannels > maxFileChannels)
+            return failed ("unsupported sample format");
+
         auto rate = reader->sampleRate;
 
         if (rate == 0.0 || (rate < 0.0 && ! std::isnan (rate)))
@@ -140,6 +147,12 @@ DecodedAudio decodeSampleFile (juce::AudioFormatManager& formats, const juce::Fi
 
             const auto deliveredBefore = stream.delivered;
             reader->read (destinations.data(), channels, done, length);
+
+            // A float file may hold values that are no numbers; they would poison every mix.
+            for (int c = 0; c < channels; ++c)
+                for (auto* x = destinations[(size_t) c]; x != destinations[(size_t) c] + length; ++x)
+                    if (! std::isfinite (*x))
+                        *x = 0.0f;
 
             // A reader fills what lies past the file's end with silence: once the file has run
             // out and a whole chunk brought no byte and no sound, the header claimed more than

@@ -19,9 +19,11 @@ struct DecodedAudio
 juce::String sampleFileProblem (const juce::File& file);
 
 /** Reads at most maxSeconds of the first maxChannels channels of file, trusting none of its
-    header: only a regular file is opened; a rate outside 1 kHz..768 kHz is refused (a missing
-    one reads as 44100); a length beyond the data the file holds is cut to that data; fewer than
-    two frames of data and a failed allocation are failures. Any thread; formats must be the
+    header: only a regular file is opened; samples of 8 to 32 bits and at most 64 channels are
+    read; a rate outside 1 kHz..768 kHz is refused (a missing
+    one reads as 44100); a length beyond the data the file holds is cut to that data; samples
+    that are no finite numbers read as 0; fewer than two frames of data and a failed allocation
+    are failures. Any thread; formats must be the
     manager's thread-safe readers. */
 DecodedAudio decodeSampleFile (juce::AudioFormatManager& formats, const juce::File& file, double maxSeconds, int maxChannels);
 }

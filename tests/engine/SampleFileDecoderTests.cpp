@@ -42,6 +42,8 @@ TEST (SampleFileDecoder, HostileFilesFailWithTheirReasonAndNeverBlock)
     writeRawWav (rig.file ("slow.wav"), 500, 1, 1000, 1000, steadyTone);
     writeRawWav (rig.file ("hollow.wav"), 44100, 2, 0, 1000000000000, steadyTone);
     writeRawWav (rig.file ("single.wav"), 44100, 1, 1, 1, steadyTone);
+    // Frames wider than JUCE's read buffer, which its reader would never get past.
+    writeRawWav (rig.file ("wide.wav"), 44100, 3000, 10, 10, steadyTone);
 
     struct Case
     {
@@ -53,7 +55,7 @@ TEST (SampleFileDecoder, HostileFilesFailWithTheirReasonAndNeverBlock)
                            Case { "loop.wav", "not a regular file" }, Case { "folder.wav", "not a regular file" },
                            Case { "missing.wav", "file not found" }, Case { "fast.wav", "unsupported sample rate" },
                            Case { "slow.wav", "unsupported sample rate" }, Case { "hollow.wav", "no audio data" },
-                           Case { "single.wav", "no audio data" } })
+                           Case { "single.wav", "no audio data" }, Case { "wide.wav", "unsupported sample format" } })
     {
         const auto decoded = decodeSampleFile (rig.formats, rig.file (c.name), 120.0, 2);
         EXPECT_EQ (decoded.failure, c.reason) << c.name;
@@ -168,4 +170,30 @@ TEST (LoopName, TheTempoComesFromAnAllDigitWordOrFromTheLoopsLength)
     {
         EXPECT_NEAR (Korvane::tempoFromLoopName (c.seconds, c.reference, c.name), c.tempo, 1.0e-3f) << c.name << " " << c.seconds;
     }
+}
+
+TEST (SampleFileDecoder, SamplesThatAreNoNumbersReadAsSilence)
+{
+    DecoderRig rig;
+    ASSERT_TRUE (rig.folder.getFile().createDirectory());
+    const auto file = rig.file ("float.wav");
+
+    juce::AudioBuffer<float> audio (1, 100);
+    audio.clear();
+    audio.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
+    audio.setSample (0, 11, std::numeric_limits<float>::infinity());
+    audio.setSample (0, 12, 0.75f);
+
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, 100));
+    }
+
+    const auto decoded = decodeSampleFile (rig.formats, file, 120.0, 2);
+    ASSERT_EQ (decoded.failure, "");
+    EXPECT_EQ (decoded.audio.getSample (0, 10), 0.0f);
+    EXPECT_EQ (decoded.audio.getSample (0, 11), 0.0f);
+    EXPECT_EQ (decoded.audio.getSample (0, 12), 0.75f);
 }
