@@ -30,6 +30,14 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate,
     return instance;
 }
 
+/** What the processor's getStateInformation writes. */
+inline juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state;
+}
+
 /** The host's wrapping of the plug-in's own bytes, as JUCE's VST3 hosting stores it. */
 inline juce::MemoryBlock wrapForHost (const juce::MemoryBlock& pluginBytes)
 {

@@ -29,9 +29,7 @@ TEST (PluginHostKit, AKitLanePlaysTheLoopOfARestoredStateFromItsNotesSample)
         kit.folder = amen.getFullPathName();
         model.setSharedKit (kit);
 
-        juce::MemoryBlock pluginBytes;
-        author.getStateInformation (pluginBytes);
-        state = wrapForHost (pluginBytes);
+        state = wrapForHost (stateOf (author));
     }
 
     auto plugin = loadPlugin (sampleRate, blockSize);

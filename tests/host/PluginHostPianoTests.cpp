@@ -59,9 +59,7 @@ TEST (PluginHostPianoChild, DISABLED_AScaleOnThePianoTestSourcePlaysEachNoteAtIt
         for (int i = 0; i < scaleNotes; ++i)
             author.getModel().addPlaxel ((float) i / scaleNotes, 0.8f - 0.1f * (float) i, 0.7f / scaleNotes, 0.05f, 0);
 
-        juce::MemoryBlock pluginBytes;
-        author.getStateInformation (pluginBytes);
-        state = wrapForHost (pluginBytes);
+        state = wrapForHost (stateOf (author));
     }
 
     auto plugin = loadPlugin (sampleRate, blockSize);
