@@ -90,9 +90,31 @@ TEST (KitUpkeep, RefreshKeepsAndReslicesTheSameFileLoadsAnotherAndEmptiesAMissin
     EXPECT_EQ (kits.getSliceCount (2), 0);
     plaxels::test::pumpMessages (300);
     EXPECT_EQ (kits.getLoop (2), nullptr);
+    EXPECT_EQ (processor.kitParametersAt (2).folder, loops.folder.getFile().getChildFile ("gone.wav").getFullPathName())
+        << "the stored path stays";
 
     for (int slot = 0; slot < 5; ++slot)
         EXPECT_FALSE (processor.isKitLoading (slot)) << slot;
+}
+
+TEST (KitUpkeep, AStoredPathThatStepsOutOfTheRootOpensNothing)
+{
+    Loops loops;
+    const auto outside = loops.wav ("x.wav");
+    const auto root = loops.folder.getFile().getChildFile ("root");
+    ASSERT_TRUE (root.createDirectory());
+
+    KorvaneAudioProcessor processor;
+    processor.getBrowserState().rootFolder = root.getFullPathName();
+    auto kit = processor.kitParametersAt (1);
+    kit.file = "../x.wav";
+    processor.storeKitParameters (1, kit);
+    processor.refreshKits();
+
+    EXPECT_FALSE (processor.isKitLoading (1));
+    EXPECT_EQ (processor.getKitPlayer().getLoop (1), nullptr);
+    EXPECT_EQ (processor.kitParametersAt (1).file, "../x.wav");
+    EXPECT_TRUE (outside.existsAsFile());
 }
 
 TEST (KitUpkeep, AReslicedLoopKeepsItsSlicesWhenTheSlicingFindsNoneAndClearingASlotBeyondTheKitsDoesNothing)
