@@ -252,6 +252,7 @@ void KorvaneAudioProcessorEditor::openSettings (const juce::String& page)
     const auto colours = laneColours();
     core::SettingsAboutDialog::MidiSetup midi;
     midi.config = &processor.getGlobalSettings().midiOutput;
+    midi.onChange = [&owner = processor] { owner.midiOutputChanged(); };
     std::vector<juce::String> oscSources;
 
     for (size_t i = 0; i < colours.size(); ++i)

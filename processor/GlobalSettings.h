@@ -15,6 +15,9 @@ public:
     /** Reads settings.xml; a missing or broken file keeps the defaults. */
     void load() {}
 
+    /** Writes settings.xml. */
+    void save() {}
+
     juce::String appFolderName;
     core::MidiOutputConfig midiOutput;
     int globalMidiChannel = 1;

@@ -2,6 +2,7 @@
 
 #include "editor/KorvaneAudioProcessorEditor.h"
 #include "engine/music/TuningRegistry.h"
+#include "engine/output/ForceMidiOut.h"
 #include "engine/output/OscSettingsFile.h"
 #include "platform/AppDataFolder.h"
 #include "platform/EnvironmentSwitch.h"
@@ -103,12 +104,7 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
 
         globalSettings.load();
         seedMidiRouting();
-
-        portRouter.laneCount = numMidiLanes;
-        portRouter.mainOut.ensureSize (midiReserveBytes);
-
-        for (auto& port : portRouter.ports)
-            port.ensureSize (midiReserveBytes);
+        applyMidiOutputRouting();
 
         // Built here, on the message thread, so that the audio thread never builds the tunings.
         TuningRegistry::instance();
@@ -234,6 +230,32 @@ void KorvaneAudioProcessor::seedMidiRouting()
     }
 
     globalSettings.midiSeeded = true;
+}
+
+void KorvaneAudioProcessor::applyMidiOutputRouting() noexcept
+{
+    const auto& config = globalSettings.midiOutput;
+
+    if (! extraMidiPorts)
+    {
+        engine.applyMidiOutputConfig (config);
+        return;
+    }
+
+    // Every lane reaches the router on a channel of its own; the router puts it on its real one.
+    const bool force = core::forceMidiOutEnabled();
+
+    for (int lane = 0; lane < numMidiLanes; ++lane)
+    {
+        engine.setMidiRoute (lane, lane + 1, config.tracks[lane].octaveOffset);
+        portRouter.setMainChannel (lane, config.laneChannel (lane, force));
+    }
+}
+
+void KorvaneAudioProcessor::midiOutputChanged()
+{
+    applyMidiOutputRouting();
+    globalSettings.save();
 }
 
 void KorvaneAudioProcessor::saveOscConfig()
@@ -548,10 +570,7 @@ juce::StringArray KorvaneAudioProcessor::getMidiOutputPortNames() const
 
 juce::MidiBuffer* KorvaneAudioProcessor::getMidiOutputPortBuffer (int port)
 {
-    if (extraMidiPorts && port >= 1 && port <= portRouter.laneCount)
-        return &portRouter.ports[port - 1];
-
-    return nullptr;
+    return extraMidiPorts ? portRouter.getPort (port) : nullptr;
 }
 
 juce::AudioProcessorEditor* KorvaneAudioProcessor::createEditor()

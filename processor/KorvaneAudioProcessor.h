@@ -144,6 +144,13 @@ public:
     /** Restores the document from a preset element. An element without data changes nothing. */
     void applyPresetXml (const juce::XmlElement& element);
 
+    /** Message thread: gives the playback engine and the port router the lanes' routes from the
+        MIDI settings of the global settings. */
+    void applyMidiOutputRouting() noexcept;
+
+    /** Message thread, after the MIDI settings were edited in place: applies and saves them. */
+    void midiOutputChanged();
+
     /** Message thread: writes the OSC settings to osc.xml, then applies them to the OSC output,
         also when the file could not be written. */
     void saveOscConfig();

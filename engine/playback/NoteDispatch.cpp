@@ -64,18 +64,7 @@ void NoteDispatch::applyMidiOutputConfig (const core::MidiOutputConfig& config) 
     const bool force = core::forceMidiOutEnabled();
 
     for (int lane = 0; lane < numMidiLanes; ++lane)
-    {
-        const auto& track = config.tracks[lane];
-
-        if (! (force || config.routeAll || track.enabled))
-        {
-            midiRoute[lane].store (0);
-            continue;
-        }
-
-        const auto channel = force ? lane + 1 : (config.routeAll ? config.sharedChannel : track.channel);
-        setMidiRoute (lane, channel, track.octaveOffset);
-    }
+        setMidiRoute (lane, config.laneChannel (lane, force), config.tracks[lane].octaveOffset);
 }
 
 std::optional<NoteDispatch::MidiRoute> NoteDispatch::lookupMidiRoute (int lane, int note) const noexcept
