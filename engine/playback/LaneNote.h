@@ -35,6 +35,9 @@ struct LaneNote
     int slice = 0;
     float kitPitch = 0.0f;
 
+    /** The note the chord lane's melody memory takes, -1 for none. */
+    int melodyNote = -1;
+
     /** The key of the tuning that sounds, for the feedback, and the plaxel that plays. */
     int feedbackKey = 0;
     int plaxelId = 0;

@@ -251,6 +251,63 @@ void NoteDispatch::release (juce::MidiBuffer* midi, int lane, const SoundingNote
         outputs.feedback->markLaneReleased (lane);
 }
 
+//==============================================================================
+void NoteDispatch::emitChordNote (juce::MidiBuffer* midi, const ChordNote& note, bool bend, std::int32_t voiceSource) noexcept
+{
+    constexpr int chordLane = numMidiLanes - 1;
+    auto& slot = chordNoteSlot[juce::jlimit (0, 127, (int) note.note)];
+    const auto sounding = [] (std::int32_t taken) { return MidiRoute { juce::jlimit (1, numMidiChannels, taken >> 8), taken & 0x7F }; };
+
+    if (note.on == 0)
+    {
+        if (const auto taken = slot.exchange (0); taken != 0)
+        {
+            const auto old = sounding (taken);
+
+            if (midi != nullptr)
+                writeNoteOff (*midi, old.channel, old.note, note.sampleOffset);
+            else
+                queueNoteOff (old.channel, old.note);
+        }
+
+        // Whichever source it started with: the chord voice may have changed source meanwhile.
+        releaseVoice (chordLane, ColourConfig::pianoSource, note.note, note.sampleOffset);
+        releaseVoice (chordLane, ColourConfig::synthSource, note.note, note.sampleOffset);
+
+        if (outputs.feedback != nullptr)
+            outputs.feedback->markChordNoteOff (note.slot);
+
+        return;
+    }
+
+    if (midi == nullptr)
+        return;
+
+    const auto velocity = juce::jmin (note.velocity & 0xFF, 127);
+
+    if (const auto route = lookupMidiRoute (chordLane, note.note))
+    {
+        if (const auto taken = slot.exchange (route->channel * 256 + route->note); taken != 0)
+        {
+            const auto old = sounding (taken);
+            writeNoteOff (*midi, old.channel, old.note, note.sampleOffset);
+        }
+
+        writeNoteOn (*midi, chordLane, *route, velocity, note.sampleOffset, bend, note.cents);
+    }
+
+    const auto source = voiceSource == ColourConfig::pianoSource ? ColourConfig::pianoSource : ColourConfig::synthSource;
+    startVoice (chordLane, source, note.note, note.pitch, (float) velocity / 127.0f, note.sampleOffset);
+
+    if (outputs.feedback != nullptr)
+        outputs.feedback->markChordNoteOn (note.slot, note.note, velocity);
+}
+
+std::int32_t NoteDispatch::getChordNoteSlot (int pitch) const noexcept
+{
+    return pitch >= 0 && pitch < 128 ? chordNoteSlot[pitch].load() : 0;
+}
+
 void NoteDispatch::resetFeedbackForStop() noexcept
 {
     if (outputs.feedback != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/playback/ChordNote.h"
 #include "engine/playback/LaneNote.h"
 #include "engine/playback/LaneNoteResult.h"
 #include "engine/playback/PlaybackOutputs.h"
@@ -22,10 +23,9 @@ namespace Korvane
     with their pitch bends, the note-offs, and the note-offs pending for the next block), the
     internal voices, the lanes' feedback and the OSC note ring.
 
-    A colour lane sends each note it decided with play and ends it with release. The chord lane
-    sends through the same pieces: lookupMidiRoute, then writeNoteOn and writeNoteOff (or
-    queueNoteOff outside a block) for its MIDI, startVoice and releaseVoice for its synth or piano
-    voice.
+    A colour lane sends each note it decided with play and ends it with release; the chord lane
+    sends each of its notes with emitChordNote, which keeps on which channel and note each chord
+    pitch sounds so that its note-off finds it.
 
     Threads: the routes and the Silent Mode switch may be set, and queueNoteOff called, from any
     thread, and the counters read from any; everything else runs on the audio thread. */
@@ -121,6 +121,17 @@ public:
         midi, or without a buffer queued for the next block; the voices' releases; the feedback. */
     void release (juce::MidiBuffer* midi, int lane, const SoundingNote& note, int sampleOffset) noexcept;
 
+    /** A chord-lane note on or off at its sample offset of midi. A note-on goes out on lane 4's
+        route (ending the pitch's previous note first), starts the chord voice of the source (3 the
+        piano, otherwise the synth's channel 4) and lights its feedback slot; without a buffer it is
+        dropped. A note-off ends the pitch's MIDI note (without a buffer it is queued for the next
+        block), releases its piano and synth voices and marks its slot. Audio thread, or wherever
+        the engine flushes. */
+    void emitChordNote (juce::MidiBuffer* midi, const ChordNote& note, bool bend, std::int32_t voiceSource) noexcept;
+
+    /** The channel (1..16) x 256 + routed note that a chord pitch sounds on, 0 when silent. */
+    std::int32_t getChordNoteSlot (int pitch) const noexcept;
+
     /** Audio thread, at a transport stop: the lanes' feedback shows nothing playing. */
     void resetFeedbackForStop() noexcept;
 
@@ -134,6 +145,8 @@ private:
     int lastBend[numMidiChannels];
     /** One bit per note of each channel: word 0 notes 0..63, word 1 notes 64..127. */
     std::atomic<std::uint64_t> pendingNoteOff[numMidiChannels][2] {};
+    /** By the chord note's untransposed pitch: channel x 256 + the routed note sent, 0 = free. */
+    std::atomic<std::int32_t> chordNoteSlot[128] {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoteDispatch)
 };

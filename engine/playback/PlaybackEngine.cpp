@@ -23,7 +23,7 @@ bool usesProbabilityMode (const PlayModeSettings& settings) noexcept
 
 //==============================================================================
 PlaybackEngine::PlaybackEngine (const PlaybackOutputs& outputs)
-    : dispatch (outputs)
+    : dispatch (outputs), chordTestSwitch (ChordTestSwitch::fromEnvironment())
 {
     random.setSeedRandomly();
 
@@ -291,8 +291,11 @@ void PlaybackEngine::processBlock (int numSamples, juce::MidiBuffer& midi) noexc
         std::uint8_t oldForward[numColours];
         std::copy (std::begin (colourPlayhead), std::end (colourPlayhead), std::begin (oldPositions));
         std::copy (std::begin (colourForward), std::end (colourForward), std::begin (oldForward));
+        const auto songPositionBefore = songPosition;
 
         advancePlayheads (numSamples);
+        // Before the colour lanes: their notes reach the chords' melody memory from the next block on.
+        renderChordLane (midi, songPositionBefore, numSamples);
         endNotesOfChangedModes (midi);
 
         for (int colour = 0; colour < numColours; ++colour)
@@ -516,6 +519,7 @@ void PlaybackEngine::flushNotesNow() noexcept
     for (int colour = 0; colour < numColours; ++colour)
         stopColourNow (colour);
 
+    releaseChordNotes();
     dispatch.forgetPitchBends();
 }
 }

@@ -2,12 +2,15 @@
 
 #include "engine/PublishedRecord.h"
 #include "engine/music/TunedPitch.h"
+#include "engine/playback/ChordScheduler.h"
+#include "engine/playback/ChordTestSwitch.h"
 #include "engine/playback/NoteDispatch.h"
 #include "engine/playback/PlaybackDisplay.h"
 #include "processor/document/Plaxel.h"
 #include "processor/document/PlayMode.h"
 #include "processor/document/PlayModeSettings.h"
 #include "processor/document/ScaleChoice.h"
+#include "processor/document/ScaleSequencerConfig.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -154,8 +157,13 @@ public:
     /** Any thread; the audio thread sends it at offset 0 of its next block. */
     void queueNoteOff (int channel, int note) noexcept { dispatch.queueNoteOff (channel, note); }
     static int pitchBendForCents (double cents) noexcept { return NoteDispatch::pitchBendForCents (cents); }
+    std::int32_t getChordNoteSlot (int pitch) const noexcept { return dispatch.getChordNoteSlot (pitch); }
     int getMidiNoteOnCount() const noexcept { return dispatch.getMidiNoteOnCount(); }
     int getLastMidiLane() const noexcept { return dispatch.getLastMidiLane(); }
+
+    //==============================================================================
+    /** The chord lane, for its read-outs (the last chord's notes, size, degree and count). */
+    const ChordScheduler& getChordLane() const noexcept { return chordScheduler; }
 
     //==============================================================================
     /** The value of a curve at a looping phase, linear between points; the last point is
@@ -288,6 +296,27 @@ private:
         sampleOffset of midi, or without a buffer queued for the start of the next block. */
     void noteOffLane (juce::MidiBuffer* midi, int colour, int sampleOffset) noexcept;
 
+    /** The chord lane's notes of one block, or outside a block without a buffer. */
+    struct ChordOutput : public ChordEmitter
+    {
+        ChordOutput (NoteDispatch& d, juce::MidiBuffer* m, bool b, std::int32_t s) noexcept
+            : dispatch (d), midi (m), bend (b), voiceSource (s) {}
+
+        void emit (const ChordNote& note) noexcept override { dispatch.emitChordNote (midi, note, bend, voiceSource); }
+
+        NoteDispatch& dispatch;
+        juce::MidiBuffer* midi;
+        bool bend;
+        std::int32_t voiceSource;
+    };
+
+    /** Audio thread, once per block after the advance: the chord lane from the block's start. */
+    void renderChordLane (juce::MidiBuffer& midi, double songPositionBefore, int numSamples) noexcept;
+    /** Ends the chord lane's notes outside a block and re-arms it. */
+    void releaseChordNotes() noexcept;
+    /** The chord voice's source: the shared one while the voices and the chord are linked. */
+    std::int32_t chordVoiceSource() const noexcept;
+
     float computeGlobalPlayPhase() const noexcept;
     void publishDisplay() noexcept;
 
@@ -337,6 +366,13 @@ private:
     std::atomic<std::uint32_t> requests { 0 };
     /** The thread inside the current block (from setTransport to the end of processBlock). */
     std::atomic<void*> audioThread { nullptr };
+
+    ChordScheduler chordScheduler;
+    /** The scale sequence as the chord lane plays it, scales as table indexes. */
+    ScaleSegment chordSegments[core::ScaleSequencerConfig::maxSegments];
+    int numChordSegments = 0;
+    /** Read on the message thread when the engine is built. */
+    const ChordTestSwitch chordTestSwitch;
 
     PublishedRecord<PlaybackDisplay> display;
     mutable PlaybackDisplay lastDisplay;

@@ -416,6 +416,7 @@ LaneNote PlaybackEngine::decideLaneNote (const Plaxel& plaxel) noexcept
 
     note.velocity = juce::jlimit (1, 127, (int) std::round (plaxel.height * velocityPerHeight + 1.0f));
     note.midiNote = sounded.nearestNote;
+    note.melodyNote = sounded.nearestNote;
     note.bend = model->getTuningIndex() != 0;
     note.cents = sounded.cents;
     note.voicePitch = main;
@@ -442,6 +443,8 @@ LaneNote PlaybackEngine::decideLaneNote (const Plaxel& plaxel) noexcept
             {
                 note.midiNote = note.kitKey;
                 note.bend = false;
+                // A slice chosen by height is no melody.
+                note.melodyNote = -1;
             }
         }
     }
@@ -460,7 +463,12 @@ int PlaybackEngine::triggerPlaxel (juce::MidiBuffer& midi, const Plaxel& plaxel,
     result.source = note.voiceSource;
 
     if (note.audible)
+    {
         result = dispatch.play (midi, note, sampleOffset);
+
+        if (note.melodyNote >= 0)
+            chordScheduler.rememberMelodyNote (note.melodyNote);
+    }
 
     return note.midiNote;
 }

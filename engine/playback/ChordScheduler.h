@@ -1,0 +1,128 @@
+#pragma once
+
+#include "engine/playback/ChordVoicing.h"
+#include "processor/document/ChordSettings.h"
+#include "processor/document/RelaxedAtomic.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+namespace Korvane
+{
+/** Where the chord scheduler's notes go for one block. */
+class ChordEmitter
+{
+public:
+    virtual ~ChordEmitter() = default;
+    virtual void emit (const ChordNote& note) noexcept = 0;
+};
+
+/** The chord lane: at the bar lines its trigger mode picks it builds a chord on the scale
+    segment of that bar, moves its root to the degree the melody dwelt on (as often as FOLLOW
+    says), strums it up, down, alternately or in random order and ends it after its sustain, at
+    the next chord, or when the lane is switched off.
+
+    Audio thread only, apart from the chord read-outs, which the sound tab reads. Fixed storage:
+    four sounding and four waiting notes, a melody ring of 16 notes. Positions are quarter notes
+    of the song. */
+class ChordScheduler
+{
+public:
+    static constexpr int melodySize = 16;
+
+    ChordScheduler() noexcept;
+
+    /** Plays one block of numSamples samples from songPosition: segments are the scale sequence
+        with their scaleType as a scale-table index; every note leaves through the emitter. */
+    void renderBlock (const ScaleSegment* segments, int numSegments, const core::ChordSettings& settings,
+                      int tuningIndex, double songPosition, double barLength, double samplesPerBeat,
+                      int numSamples, ChordEmitter& emitter) noexcept;
+
+    /** A note a colour lane played; the chords follow the latest of them. */
+    void rememberMelodyNote (int note) noexcept;
+
+    /** Ends every sounding note through the emitter, drops the waiting ones and forgets the
+        melody, the strum toggle and the last chord's bar and key: the next block that runs the
+        lane plays a chord at its start. */
+    void flush (ChordEmitter& emitter) noexcept;
+
+    /** No note sounds and none waits to start. */
+    bool isIdle() const noexcept { return heldCount == 0 && pendingCount == 0; }
+
+    //==============================================================================
+    /** The last chord's notes (0 beyond its size), its size, the degree its root was moved to
+        and how many chords have played: read by the sound tab on the message thread. */
+    int getCurrentNote (int index) const noexcept;
+    int getCurrentCount() const noexcept { return currentCount.load(); }
+    int getCurrentDegree() const noexcept { return currentDegree.load(); }
+    int getChordCounter() const noexcept { return chordCounter.load(); }
+
+private:
+    struct Held
+    {
+        ChordNote note;
+        double endBeat;
+    };
+
+    struct Pending
+    {
+        ChordNote note;
+        double startBeat, endBeat;
+    };
+
+    /** What tells one key from another. */
+    struct SegmentKey
+    {
+        std::int32_t root = 0, scale = 0, pitchClassMask = -1;
+        bool useDegreeMask = false;
+        std::uint64_t degreeMask = 0;
+
+        bool operator== (const SegmentKey& other) const noexcept;
+    };
+
+    /** The block in samples and quarters, and where in it a position falls. */
+    struct Block
+    {
+        double start, end, samplesPerBeat, barLength;
+        int numSamples;
+
+        int offsetOf (double beat) const noexcept;
+    };
+
+    std::uint32_t nextRandom() noexcept;
+    double nextUniform() noexcept;
+    static ScaleSegment segmentAt (const ScaleSegment* segments, int numSegments, double bars) noexcept;
+    static SegmentKey keyOf (const ScaleSegment& segment) noexcept;
+    bool barQualifies (const core::ChordSettings& settings, const ScaleSegment* segments, int numSegments, int bar) const noexcept;
+    /** The degree the newest melody notes dwelt on, or 0 when FOLLOW keeps the home chord. */
+    int followShift (const ScaleSegment& segment, const core::ChordSettings& settings, int tuningIndex) noexcept;
+    void strum (ChordNote* notes, int count, int direction) noexcept;
+    void startChord (const ScaleSegment& segment, const core::ChordSettings& settings, int tuningIndex,
+                     const Block& block, int offset, ChordEmitter& emitter) noexcept;
+    void endHeldNotes (int offset, ChordEmitter& emitter) noexcept;
+    void startDueNotes (const Block& block, ChordEmitter& emitter) noexcept;
+    void endDueNotes (const Block& block, ChordEmitter& emitter) noexcept;
+
+    Held held[maxChordNotes];
+    int heldCount = 0;
+    Pending pending[maxChordNotes];
+    int pendingCount = 0;
+    int lastBar;
+    SegmentKey lastSegment;
+    bool haveLastSegment = false;
+    double lastTriggerBeat = 0.0;
+    bool altToggle = false;
+    std::uint32_t rngState = 0x2545F491u;
+    int melody[melodySize] {};
+    int melodyWrite = 0;
+    int melodyCount = 0;
+
+    core::RelaxedAtomic<std::int32_t> currentNotes[maxChordNotes];
+    core::RelaxedAtomic<std::int32_t> currentCount { 0 };
+    core::RelaxedAtomic<std::int32_t> currentDegree { 0 };
+    core::RelaxedAtomic<std::int32_t> chordCounter { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordScheduler)
+};
+}
