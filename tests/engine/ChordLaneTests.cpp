@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PianoVoiceRig.h"
 #include "PlaybackHarness.h"
 #include "TuningTestValues.h"
 #include "engine/playback/NoteFeedback.h"
@@ -356,6 +357,61 @@ TEST (ChordLane, NotesLeaveOnTheChordRouteAndStartTheChordVoiceAndItsFeedbackSlo
     h.runBlock();
     EXPECT_EQ (h.engine.getChordNoteSlot (36), 0);
     EXPECT_FALSE (feedback.chordSlots[0].sounding.load());
+}
+
+TEST (ChordLane, AMutedLaneAndASliceChosenByHeightAreNoMelody)
+{
+    for (const int variant : { 0, 1 })
+    {
+        EngineHarness h;
+        auto settings = chordsEveryBar();
+        settings.follow = 1.0f;
+        h.model.setChordSettings (settings);
+        h.model.addPlaxel (0.0f, 0.6011f, 0.1f, 0.02f, 0);   // D, 62
+
+        if (variant == 0)
+        {
+            h.engine.toggleMute (0);
+        }
+        else
+        {
+            h.model.setColourPlaysSynth (0, false);
+            h.model.setColourPlaysKit (0, true);
+            h.editLane (0, [] (ColourConfig& lane) { lane.kitHeightMode = 1; });
+        }
+
+        h.runBlocks (blocksPerBar + 1);
+        EXPECT_EQ (h.engine.getChordLane().getChordCounter(), 2) << variant;
+        EXPECT_EQ (h.engine.getChordLane().getCurrentDegree(), 0) << variant;
+        EXPECT_EQ (h.engine.getChordLane().getCurrentNote (0), 36) << variant;
+    }
+}
+
+TEST (ChordLane, ThePianoChordVoicePlaysOnTheChordsPianoLane)
+{
+    pianotest::PianoRig rig;
+    Korvane::PlaybackOutputs outputs;
+    outputs.piano = rig.pool.get();
+    EngineHarness h (outputs);
+    h.model.setChordVoiceMode (ColourConfig::pianoSource);
+    h.model.setChordSettings (chordsEveryBar());
+    h.runBlock();
+    rig.pool->renderBlock (playtest::blockSize, rig.lanes);
+
+    for (const auto key : cMajorTriad)
+    {
+        const auto voice = rig.voicePlaying (key);
+        ASSERT_GE (voice, 0) << key;
+        EXPECT_EQ (rig.pool->getVoice (voice).lane, 4);
+    }
+
+    // Switched off, the chord's piano voices are released.
+    h.model.setChordSettings ({});
+    h.runBlock();
+    rig.pool->renderBlock (playtest::blockSize, rig.lanes);
+
+    for (const auto key : cMajorTriad)
+        EXPECT_TRUE (rig.pool->getVoice (rig.voicePlaying (key)).released) << key;
 }
 
 TEST (ChordLane, ATunedChordCarriesTheBendOfEachNote)
