@@ -1,0 +1,56 @@
+#include "EditorRig.h"
+#include "panels/SettingsAboutDialog.h"
+#include "support/ScopedEnvironment.h"
+
+namespace
+{
+template <typename Type>
+Type* findIn (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
+
+        if (auto* deeper = findIn<Type> (*child))
+            return deeper;
+    }
+
+    return nullptr;
+}
+
+juce::Button* buttonNamed (juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+
+    return nullptr;
+}
+}
+
+TEST (EditorMidiSettings, AChangeOnTheMidiPageRoutesTheLanesAgain)
+{
+    const plaxels::test::ScopedEnvironment cards { { "HX_INWINDOW_DIALOGS", "1" } };
+    plaxels::test::EditorRig rig;
+
+    auto& midiButton = rig.view<juce::Button> ("midiButton");
+    ASSERT_TRUE (midiButton.onClick != nullptr);
+    midiButton.onClick();
+
+    auto* dialog = findIn<core::SettingsAboutDialog> (*rig.editor);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getCurrentPage(), "MIDI");
+
+    // The page edits the processor's settings in place, then reports the change.
+    auto& config = rig.processor.getGlobalSettings().midiOutput;
+    config.routeAll = false;
+    config.tracks[0].channel = 6;
+    config.tracks[0].octaveOffset = -1;
+    EXPECT_EQ (rig.processor.getEngine().getMidiRoute (0), 1 | (4 << 5)) << "nothing applied before the report";
+
+    auto* changed = buttonNamed (*dialog, "MIDI CHANGED");
+    ASSERT_NE (changed, nullptr);
+    changed->onClick();
+    EXPECT_EQ (rig.processor.getEngine().getMidiRoute (0), 6 | (3 << 5));
+}
