@@ -7,6 +7,7 @@
 #include "engine/synth/SynthEngine.h"
 #include "platform/EnvironmentSwitch.h"
 #include "support/AllocationCounter.h"
+#include "support/ChildTestRun.h"
 
 #include <limits>
 #include <vector>
@@ -649,14 +650,5 @@ TEST (ChordLaneChild, DISABLED_TheTestSwitchOverridesFollowMemoryAndLevel)
 
 TEST (ChordLane, TheDiagnosticSwitchIsReadOncePerProcessAndOverridesTheSettings)
 {
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { "env", "HX_PLAXELS_TEST_CHORD=hits=1,memory=4,level=0.5", self.getFullPathName(),
-                                                  "--gtest_also_run_disabled_tests", "--gtest_filter=ChordLaneChild.*" }));
-
-    const auto output = child.readAllProcessOutput();
-    ASSERT_TRUE (child.waitForProcessToFinish (60000));
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-    EXPECT_FALSE (output.contains ("SKIPPED")) << output;
+    plaxels::test::expectChildTestPasses ("HX_PLAXELS_TEST_CHORD=hits=1,memory=4,level=0.5", "ChordLaneChild.*");
 }

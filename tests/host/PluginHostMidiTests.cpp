@@ -1,6 +1,7 @@
 #include "host/HostedPlugin.h"
 #include "platform/EnvironmentSwitch.h"
 #include "processor/KorvaneAudioProcessor.h"
+#include "support/ChildTestRun.h"
 
 #include <map>
 #include <set>
@@ -97,14 +98,5 @@ TEST (PluginHostMidiChild, DISABLED_ForcedMidiPutsEachLaneOnItsOwnChannel)
 
 TEST (PluginHostMidi, ForcedMidiSendsTheColoursOnChannelsOneToFourAndTheChordOnFive)
 {
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { "env", "HX_FORCE_MIDI_OUT=1", self.getFullPathName(),
-                                                  "--gtest_also_run_disabled_tests", "--gtest_filter=PluginHostMidiChild.*" }));
-
-    const auto output = child.readAllProcessOutput();
-    ASSERT_TRUE (child.waitForProcessToFinish (120000));
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-    EXPECT_FALSE (output.contains ("SKIPPED")) << output;
+    plaxels::test::expectChildTestPasses ("HX_FORCE_MIDI_OUT=1", "PluginHostMidiChild.*", 120000);
 }

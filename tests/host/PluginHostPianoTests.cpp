@@ -1,6 +1,7 @@
 #include "host/HostedPlugin.h"
 #include "platform/EnvironmentSwitch.h"
 #include "processor/KorvaneAudioProcessor.h"
+#include "support/ChildTestRun.h"
 #include "support/Spectrum.h"
 
 #include <cmath>
@@ -122,14 +123,5 @@ TEST (PluginHostPianoChild, DISABLED_AScaleOnThePianoTestSourcePlaysEachNoteAtIt
 
 TEST (PluginHostPiano, AScaleOnThePianoTestSourcePlaysEachNoteAtItsPitch)
 {
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { "env", "HX_PLAXELS_TEST_SOURCE=piano", self.getFullPathName(),
-                                                  "--gtest_also_run_disabled_tests", "--gtest_filter=PluginHostPianoChild.*" }));
-
-    const auto output = child.readAllProcessOutput();
-    ASSERT_TRUE (child.waitForProcessToFinish (120000));
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-    EXPECT_FALSE (output.contains ("SKIPPED")) << output;
+    plaxels::test::expectChildTestPasses ("HX_PLAXELS_TEST_SOURCE=piano", "PluginHostPianoChild.*", 120000);
 }

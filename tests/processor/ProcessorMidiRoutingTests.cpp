@@ -3,6 +3,7 @@
 #include "ProcessorTestSupport.h"
 #include "platform/EnvironmentSwitch.h"
 #include "support/AllocationCounter.h"
+#include "support/ChildTestRun.h"
 
 #include <vector>
 
@@ -187,15 +188,5 @@ TEST (ProcessorMidiPortsChild, DISABLED_EachLaneReachesItsPortAndNoteOffsKeepThe
 
 TEST (ProcessorMidiPorts, WithTheExtraPortsEachLaneReachesItsPortAndNoteOffsKeepTheirChannel)
 {
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { "env", "HX_FORCE_MIDI_PORTS=1", self.getFullPathName(),
-                                                  "--gtest_also_run_disabled_tests",
-                                                  "--gtest_filter=ProcessorMidiPortsChild.*" }));
-
-    const auto output = child.readAllProcessOutput();
-    ASSERT_TRUE (child.waitForProcessToFinish (60000));
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-    EXPECT_FALSE (output.contains ("SKIPPED")) << output;
+    plaxels::test::expectChildTestPasses ("HX_FORCE_MIDI_PORTS=1", "ProcessorMidiPortsChild.*");
 }

@@ -5,6 +5,7 @@
 #include "platform/EnvironmentSwitch.h"
 #include "processor/TestSynthOverrides.h"
 #include "processor/VoiceSlot.h"
+#include "support/ChildTestRun.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -166,15 +167,5 @@ TEST (SynthPublishingChild, DISABLED_TheSwitchIsReadOnceAndTheMuteStillWins)
 
 TEST (SynthPublishing, TheDiagnosticSwitchIsReadOncePerProcessAndMutesOverrideIt)
 {
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { "env", juce::String ("HX_PLAXELS_TEST_SYNTH=") + childSwitch,
-                                                  self.getFullPathName(), "--gtest_also_run_disabled_tests",
-                                                  "--gtest_filter=SynthPublishingChild.*" }));
-
-    const auto output = child.readAllProcessOutput();
-    ASSERT_TRUE (child.waitForProcessToFinish (60000));
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-    EXPECT_FALSE (output.contains ("SKIPPED")) << output;
+    plaxels::test::expectChildTestPasses (juce::String ("HX_PLAXELS_TEST_SYNTH=") + childSwitch, "SynthPublishingChild.*");
 }
