@@ -125,8 +125,7 @@ public:
         route (ending the pitch's previous note first), starts the chord voice of the source (3 the
         piano, otherwise the synth's channel 4) and lights its feedback slot; without a buffer it is
         dropped. A note-off ends the pitch's MIDI note (without a buffer it is queued for the next
-        block), releases its piano and synth voices and marks its slot. Audio thread, or wherever
-        the engine flushes. */
+        block), releases its piano and synth voices and marks its slot. Audio thread. */
     void emitChordNote (juce::MidiBuffer* midi, const ChordNote& note, bool bend, std::int32_t voiceSource) noexcept;
 
     /** The channel (1..16) x 256 + routed note that a chord pitch sounds on, 0 when silent. */

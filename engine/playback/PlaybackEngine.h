@@ -29,10 +29,11 @@ bool usesProbabilityMode (const PlayModeSettings& settings) noexcept;
 
 /** The sequencer: keeps the transport the processor hands it each block, walks the global
     playhead and the four colour playheads over their loops in the lanes' play modes and turns
-    the stretch each colour playhead crossed into notes. Each note is decided from the document
-    (pitch, velocity, voice, kit slice) and then sent through its NoteDispatch: MIDI on each
-    lane's route, the internal synth, piano and kit voices, the lanes' feedback and the OSC note
-    events, the outputs it was built with.
+    the stretch each colour playhead crossed into notes; before the colour lanes of each block its
+    chord lane plays the chords that answer their melody (ChordScheduler). Each note is decided
+    from the document (pitch, velocity, voice, kit slice) and then sent through its NoteDispatch:
+    MIDI on each lane's route, the internal synth, piano and kit voices, the lanes' feedback and
+    the OSC note events, the outputs it was built with.
 
     Threads. setTransport, processBlock and park run on the audio thread and never wait. Every
     other thread reaches the engine only through atomics: stopColour, resyncColour, resyncToHost
