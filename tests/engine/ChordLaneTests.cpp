@@ -104,6 +104,28 @@ ScaleSegment segment (int root, int scaleType, int bars)
 }
 
 const std::vector<int> cMajorTriad { 36, 40, 43 };
+
+/** Colour 0 plays D (62) five times in the first half of every bar, then E (64) three times. */
+void addFiveDsThenThreeEs (Korvane::PatternModel& model)
+{
+    for (int step : { 0, 1, 2, 3, 4 })
+        model.addPlaxel ((float) step / 16.0f, 0.6011f, 0.03f, 0.02f, 0);
+
+    for (int step : { 8, 9, 10 })
+        model.addPlaxel ((float) step / 16.0f, 0.5456f, 0.03f, 0.02f, 0);
+}
+
+/** The second chord's notes without the melody's. */
+std::vector<int> secondChordOf (const std::vector<playtest::TimedMessage>& messages)
+{
+    std::vector<int> chord;
+
+    for (const auto& on : noteOns (messages))
+        if (on.sample == samplesPerBar && on.note < 60)
+            chord.push_back (on.note);
+
+    return chord;
+}
 }
 
 TEST (ChordLane, ChordsAtEveryNthBarLineWithTheOldChordEndingAheadOfTheNew)
@@ -290,6 +312,24 @@ TEST (ChordLane, FollowMovesTheRootToTheDegreeTheMelodyPlayed)
         const std::vector<int> followed = follow > 0.0f ? std::vector<int> { 38, 41, 45 } : cMajorTriad;
         EXPECT_EQ (chords, (std::vector<std::vector<int>> { cMajorTriad, followed, followed })) << follow;
         EXPECT_EQ (h.engine.getChordLane().getCurrentDegree(), follow > 0.0f ? 1 : 0);
+    }
+}
+
+TEST (ChordLane, TheMelodyWindowCountsOnlyTheNewestNotes)
+{
+    // The newest four notes dwell on E, all eight on D.
+    struct Case { int window; std::vector<int> chord; };
+    for (const auto& c : { Case { 4, { 40, 43, 47 } }, Case { 16, { 38, 41, 45 } } })
+    {
+        EngineHarness h;
+        auto settings = chordsEveryBar();
+        settings.follow = 1.0f;
+        settings.melodyWindow = c.window;
+        h.model.setChordSettings (settings);
+        addFiveDsThenThreeEs (h.model);
+        h.runBlocks (blocksPerBar + 1);
+
+        EXPECT_EQ (secondChordOf (h.messages), c.chord) << c.window;
     }
 }
 
@@ -630,15 +670,15 @@ TEST (ChordLaneChild, DISABLED_TheTestSwitchOverridesFollowMemoryAndLevel)
     settings.follow = 0.0f;
     settings.melodyWindow = 16;
     h.model.setChordSettings (settings);
-    h.model.addPlaxel (0.0f, 0.6011f, 0.02f, 0.02f, 0);
+    addFiveDsThenThreeEs (h.model);
     h.runBlocks (blocksPerBar + 1);
 
     // Half level: the chord's first note at round (0.5 x 127).
     const auto ons = noteOns (h.messages);
-    ASSERT_GE (ons.size(), 7u);
+    ASSERT_FALSE (ons.empty());
     EXPECT_EQ (ons[0], (Onset { 0, 36, 64 }));
-    // Full follow: the melody's D moves the second chord's root.
-    EXPECT_EQ (chordsOf (h.messages, 1)[1], (std::vector<int> { 38, 41, 45, 62 }));
+    // Full follow over the newest four notes: the second chord moves to E.
+    EXPECT_EQ (secondChordOf (h.messages), (std::vector<int> { 40, 43, 47 }));
 
     // Read once: a changed environment changes nothing for a later engine.
     ::setenv ("HX_PLAXELS_TEST_CHORD", "level=1", 1);
