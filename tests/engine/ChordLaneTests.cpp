@@ -3,6 +3,7 @@
 #include "PianoVoiceRig.h"
 #include "PlaybackHarness.h"
 #include "TuningTestValues.h"
+#include "engine/music/TuningRegistry.h"
 #include "engine/playback/NoteFeedback.h"
 #include "engine/synth/SynthEngine.h"
 #include "platform/EnvironmentSwitch.h"
@@ -542,6 +543,8 @@ TEST (ChordLane, StrummingAllocatesNothing)
     if (! plaxels::test::allocationCountingAvailable())
         GTEST_SKIP() << "no allocation counting in this build";
 
+    // The tunings are built on the message thread before audio runs, as the processor does.
+    TuningRegistry::instance();
     EngineHarness h;
     auto settings = chordsEveryBar();
     settings.shape = 1;
