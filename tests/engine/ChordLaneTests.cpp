@@ -573,6 +573,38 @@ TEST (ChordLane, StrummingAllocatesNothing)
     EXPECT_GT (events, 30);
 }
 
+TEST (ChordScheduler, SettingsThatAreNotNumbersPlayAsZero)
+{
+    struct Recorder : public Korvane::ChordEmitter
+    {
+        void emit (const Korvane::ChordNote& note) noexcept override { notes.push_back (note); }
+        std::vector<Korvane::ChordNote> notes;
+    };
+
+    auto settings = chordsEveryBar();
+    settings.level = std::numeric_limits<float>::quiet_NaN();
+    settings.sustain = std::numeric_limits<float>::quiet_NaN();
+    settings.follow = std::numeric_limits<float>::quiet_NaN();
+
+    Korvane::ChordScheduler scheduler;
+    scheduler.rememberMelodyNote (62);
+    const ScaleSegment segments[] = { segment (0, 1, 4) };
+    Recorder recorder;
+
+    // One block of a whole beat: the chord starts, and with sustain 0 ends an eighth later.
+    scheduler.renderBlock (segments, 1, settings, 0, 0.0, 4.0, playtest::samplesPerBeat, playtest::samplesPerBeat, recorder);
+
+    ASSERT_EQ (recorder.notes.size(), 6u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (recorder.notes[i].on, 1);
+        EXPECT_EQ (recorder.notes[i].note, cMajorTriad[i]) << "no follow";
+        EXPECT_EQ (recorder.notes[i].velocity, 1) << "level 0 plays the quietest note";
+        EXPECT_EQ (recorder.notes[i + 3].on, 0);
+        EXPECT_EQ (recorder.notes[i + 3].sampleOffset, 4096);
+    }
+}
+
 //==============================================================================
 TEST (ChordVoicing, ShapesTakeTheirDegreesFromTheSegmentsScale)
 {
