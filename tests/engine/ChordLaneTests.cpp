@@ -288,6 +288,20 @@ TEST (ChordLane, AKeyChangeRightAfterAChordRebuildsItAndALaterOneWaitsForTheNext
     }
 }
 
+TEST (ChordLane, OnKeyChangeAnEditedRootPlaysItsChordAtTheNextBlock)
+{
+    EngineHarness h;
+    auto settings = chordsEveryBar();
+    settings.triggerMode = 2;
+    h.model.setChordSettings (settings);
+    h.runBlocks (100);
+    h.model.setScaleSequence (sequenceOf ({ segment (7, 1, 4) }));
+    h.runBlocks (blocksPerBar);
+
+    EXPECT_EQ (chordStarts (h.messages, 1), (std::vector<long> { 0, 100 * playtest::blockSize }));
+    EXPECT_EQ (chordsOf (h.messages, 1).back(), (std::vector<int> { 43, 47, 50 }));
+}
+
 TEST (ChordLane, FollowMovesTheRootToTheDegreeTheMelodyPlayed)
 {
     for (const float follow : { 1.0f, 0.0f })

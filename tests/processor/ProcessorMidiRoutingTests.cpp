@@ -180,6 +180,19 @@ TEST (ProcessorMidiPortsChild, DISABLED_EachLaneReachesItsPortAndNoteOffsKeepThe
     EXPECT_EQ (p.ports[2][1].sample, 65536);
     EXPECT_EQ (p.main.back().sample, 65536);
 
+    // The chord lane reaches the "Chord" port on channel 1 and the main output on its track's channel.
+    p.config().tracks[4] = { true, 11, 0 };
+    processor.midiOutputChanged();
+    auto chords = model.getChordSettings();
+    chords.triggerMode = 1;
+    model.setChordSettings (chords);
+
+    for (int i = 0; i < 16; ++i)
+        p.runBlock();
+
+    EXPECT_EQ (noteChannels (p.ports[4], true), (std::vector<int> { 1, 1, 1 }));
+    EXPECT_EQ (noteChannels (p.main, true).back(), 11);
+
     // The switch is read once per process: a later processor keeps the ports.
     ::setenv ("HX_FORCE_MIDI_PORTS", "0", 1);
     KorvaneAudioProcessor later;
