@@ -538,6 +538,29 @@ TEST (ChordLane, SwitchedOffItEndsItsNotesAtTheNextBlock)
         EXPECT_EQ (note.off, 3 * playtest::blockSize);
 }
 
+TEST (ChordLane, NotesOfAStrumCutShortBySwitchingOffNeverPlayLater)
+{
+    // A slow strum of short notes: an eighth of a beat in, the first has ended and three wait.
+    EngineHarness h;
+    auto settings = chordsEveryBar();
+    settings.shape = 1;
+    settings.strumTicks = 24;
+    settings.sustain = 0.0f;
+    h.model.setChordSettings (settings);
+    h.runBlocks (12);
+    ASSERT_EQ (noteOns (h.messages).size(), 1u);
+
+    auto off = settings;
+    off.triggerMode = 0;
+    h.model.setChordSettings (off);
+    h.runBlocks (50);
+    h.model.setChordSettings (settings);
+    h.runBlocks (blocksPerBar - 62 + 1);
+
+    EXPECT_EQ (chordStarts (h.messages, 1), (std::vector<long> { 0, samplesPerBar }));
+    EXPECT_EQ (noteOns (h.messages).size(), 2u);
+}
+
 TEST (ChordLane, ABusyDocumentLockHoldsTheLaneBackUntilTheNextBlock)
 {
     EngineHarness h;
