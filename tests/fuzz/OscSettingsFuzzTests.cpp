@@ -2,6 +2,7 @@
 
 #include "engine/output/OscAddress.h"
 #include "engine/output/OscOutputConfig.h"
+#include "support/TextMutation.h"
 
 #include <random>
 #include <string>
@@ -32,47 +33,6 @@ std::string seedText()
 const char* const edgeTexts[] = { "0", "-1", "16", "65536", "99999999999", "nan", "inf", "-0.0", "1e39", "",
                                   " ", "\"", "<", ">", "/>", "&amp;", "{", "}", "{i+", "y", "f", "<Route src=\"-1\"",
                                   "<Source i=\"2\" enabled=\"0\"/>" };
-
-std::string mutate (std::string text, std::mt19937& random)
-{
-    const auto pick = [&random] (size_t n) { return n == 0 ? (size_t) 0 : (size_t) (random() % n); };
-
-    for (auto mutations = 1 + pick (4); mutations > 0; --mutations)
-    {
-        switch (pick (4))
-        {
-            case 0:
-                if (! text.empty())
-                    text[pick (text.size())] = (char) random();
-                break;
-
-            case 1:
-                text.insert (pick (text.size() + 1), edgeTexts[pick (std::size (edgeTexts))]);
-                break;
-
-            case 2:
-                if (! text.empty())
-                {
-                    const auto from = pick (text.size());
-                    text.erase (from, 1 + pick (16));
-                }
-                break;
-
-            default:
-            {
-                // A quoted value replaced by an edge text.
-                const auto quote = text.find ('"', pick (text.size() + 1));
-                const auto end = quote == std::string::npos ? quote : text.find ('"', quote + 1);
-
-                if (end != std::string::npos)
-                    text.replace (quote + 1, end - quote - 1, edgeTexts[pick (std::size (edgeTexts))]);
-                break;
-            }
-        }
-    }
-
-    return text;
-}
 }
 
 TEST (OscSettingsFuzz, MutatedFilesGiveSettingsInRangeThatSaveAndReadBackUnchanged)
@@ -84,7 +44,7 @@ TEST (OscSettingsFuzz, MutatedFilesGiveSettingsInRangeThatSaveAndReadBackUnchang
     {
         std::mt19937 random ((std::uint32_t) iteration);
         // Decoded as a file's text is: invalid UTF-8 reads as Windows-1252.
-        const auto text = mutate (seed, random);
+        const auto text = plaxels::test::mutateText (seed, random, edgeTexts);
         const auto root = juce::parseXML (juce::String::createStringFromData (text.data(), (int) text.size()));
 
         if (root == nullptr)
