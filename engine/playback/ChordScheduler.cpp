@@ -40,14 +40,7 @@ int ChordScheduler::Block::offsetOf (double beat) const noexcept
     return (int) juce::jlimit (0.0, (double) (numSamples - 1), samples);
 }
 
-ChordScheduler::ChordScheduler() noexcept : lastBar (noBar)
-{
-    for (auto& h : held)
-        h = { ChordNote {}, 0.0 };
-
-    for (auto& p : pending)
-        p = { ChordNote {}, 0.0, 0.0 };
-}
+ChordScheduler::ChordScheduler() noexcept : lastBar (noBar) {}
 
 int ChordScheduler::getCurrentNote (int index) const noexcept
 {
@@ -66,18 +59,9 @@ double ChordScheduler::nextUniform() noexcept
     return (nextRandom() >> 8) * (1.0 / 16777216.0);
 }
 
-ScaleSegment ChordScheduler::segmentAt (const ScaleSegment* segments, int numSegments, double bars) noexcept
+const ScaleSegment& ChordScheduler::segmentAt (const ScaleSegment* segments, int numSegments, double bars) noexcept
 {
-    const auto index = segmentAtPosition (segments, numSegments, bars);
-
-    if (index >= 0)
-        return segments[index];
-
-    ScaleSegment none;
-    none.scaleType = 0;
-    none.bars = 0;
-    none.pitchClassMask = 0;
-    return none;
+    return segments[juce::jmax (0, segmentAtPosition (segments, numSegments, bars))];
 }
 
 ChordScheduler::SegmentKey ChordScheduler::keyOf (const ScaleSegment& segment) noexcept

@@ -62,13 +62,13 @@ private:
     struct Held
     {
         ChordNote note;
-        double endBeat;
+        double endBeat = 0.0;
     };
 
     struct Pending
     {
         ChordNote note;
-        double startBeat, endBeat;
+        double startBeat = 0.0, endBeat = 0.0;
     };
 
     /** What tells one key from another. */
@@ -92,7 +92,8 @@ private:
 
     std::uint32_t nextRandom() noexcept;
     double nextUniform() noexcept;
-    static ScaleSegment segmentAt (const ScaleSegment* segments, int numSegments, double bars) noexcept;
+    /** The segment at a position in bars (numSegments at least 1). */
+    static const ScaleSegment& segmentAt (const ScaleSegment* segments, int numSegments, double bars) noexcept;
     static SegmentKey keyOf (const ScaleSegment& segment) noexcept;
     bool barQualifies (const core::ChordSettings& settings, const ScaleSegment* segments, int numSegments, int bar) const noexcept;
     /** The degree the newest melody notes dwelt on, or 0 when FOLLOW keeps the home chord. */
