@@ -99,6 +99,11 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     gateFlash = std::make_unique<Korvane::GateFlashOverlay> (model, feedback, 0.12f);
     sequencingPlane = std::make_unique<Korvane::SequencingPlaneComponent> (model, &engine);
     sequencingPlane->noteFeedback = feedback;
+    sequencingPlane->onColourPicked = [this] (int colour)
+    {
+        colourSelector->setSelectedColour (colour);
+        colourSelected (colour);
+    };
     pitchSequencer = std::make_unique<Korvane::PitchSequencerComponent> (model);
     pitchSequencer->setFeedbackBlock (feedback);
     pitchSequencer->showForDrawMode();
