@@ -40,6 +40,9 @@ constexpr const char* usage =
     "                       [--report] [--shot=FILE.png]\n"
     "Shows one page (default gallery; at the page's own size, else 800x600). STEPS, separated by ';',\n"
     "run 50 ms apart: 'hover X,Y', 'click X,Y' (window coordinates, through the window's peer),\n"
+    "'press X,Y', 'move X,Y' and 'release X,Y' (the left button), 'rightclick X,Y', 'doubleclick X,Y',\n"
+    "'wheel X,Y,DX,DY' or 'ctrlwheel X,Y,DX,DY', 'key DESCRIPTION' (as 'ctrl + Z'), 'clickgrid\n"
+    "X,Y,DX,DY,COLUMNS,ROWS' (clicks row by row, DX and DY apart, all in one step),\n"
     "'wait MS', 'shot FILE.png' (a PNG of the window now), 'xdotool ARGUMENTS' (runs xdotool to its\n"
     "end, %w standing for the window's X id), or a step the page knows. The given time (default 500)\n"
     "after the last step, --report prints the page's report and --shot writes a PNG of the window;\n"
@@ -114,18 +117,56 @@ private:
     {
         const auto verb = step.upToFirstOccurrenceOf (" ", false, false);
         const auto argument = step.fromFirstOccurrenceOf (" ", false, false).trim();
-        const juce::Point<float> position ((float) argument.upToFirstOccurrenceOf (",", false, false).getIntValue(),
-                                           (float) argument.fromFirstOccurrenceOf (",", false, false).getIntValue());
+        const auto numbers = juce::StringArray::fromTokens (argument, ",", "");
+        const auto number = [&numbers] (int i) { return numbers[i].getFloatValue(); };
+        const juce::Point<float> position (number (0), number (1));
+        const auto leftButton = juce::ModifierKeys().withFlags (juce::ModifierKeys::leftButtonModifier);
 
         if (verb == "hover")
         {
-            sendMouse (position, false);
+            sendMouse (position, {});
         }
-        else if (verb == "click")
+        else if (verb == "click" || verb == "rightclick" || verb == "doubleclick")
         {
-            sendMouse (position, false);
-            sendMouse (position, true);
-            sendMouse (position, false);
+            const auto button = verb == "rightclick" ? juce::ModifierKeys().withFlags (juce::ModifierKeys::rightButtonModifier) : leftButton;
+            sendMouse (position, {});
+
+            for (int i = 0; i < (verb == "doubleclick" ? 2 : 1); ++i)
+            {
+                sendMouse (position, button);
+                sendMouse (position, {});
+            }
+        }
+        else if (verb == "press" || verb == "move")
+        {
+            sendMouse (position, leftButton);
+        }
+        else if (verb == "release")
+        {
+            sendMouse (position, leftButton);
+            sendMouse (position, {});
+        }
+        else if (verb == "wheel" || verb == "ctrlwheel")
+        {
+            sendWheel (position, verb == "ctrlwheel", number (2), number (3));
+        }
+        else if (verb == "key")
+        {
+            if (auto* peer = window->getPeer())
+                peer->handleKeyPress (juce::KeyPress::createFromDescription (argument));
+        }
+        else if (verb == "clickgrid")
+        {
+            for (int row = 0; row < numbers[5].getIntValue(); ++row)
+            {
+                for (int column = 0; column < numbers[4].getIntValue(); ++column)
+                {
+                    const auto at = position + juce::Point<float> (number (2) * (float) column, number (3) * (float) row);
+                    sendMouse (at, {});
+                    sendMouse (at, leftButton);
+                    sendMouse (at, {});
+                }
+            }
         }
         else if (verb == "wait")
         {
@@ -150,17 +191,33 @@ private:
         startTimer (stepIntervalMs);
     }
 
-    /** A pointer event as the window's peer delivers what the system sends it. */
-    void sendMouse (juce::Point<float> position, bool buttonDown)
+    /** A pointer event as the window's peer delivers what the system sends it, with these
+        buttons down. */
+    void sendMouse (juce::Point<float> position, juce::ModifierKeys modifiers)
     {
-        const auto modifiers = buttonDown ? juce::ModifierKeys().withFlags (juce::ModifierKeys::leftButtonModifier)
-                                          : juce::ModifierKeys();
         juce::ModifierKeys::currentModifiers = modifiers;
 
         if (auto* peer = window->getPeer())
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, modifiers,
                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                     juce::Time::currentTimeMillis());
+    }
+
+    void sendWheel (juce::Point<float> position, bool ctrl, float deltaX, float deltaY)
+    {
+        juce::ModifierKeys::currentModifiers = ctrl ? juce::ModifierKeys().withFlags (juce::ModifierKeys::ctrlModifier)
+                                                    : juce::ModifierKeys();
+        juce::MouseWheelDetails wheel;
+        wheel.deltaX = deltaX;
+        wheel.deltaY = deltaY;
+        wheel.isReversed = false;
+        wheel.isSmooth = false;
+        wheel.isInertial = false;
+
+        if (auto* peer = window->getPeer())
+            peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position, juce::Time::currentTimeMillis(), wheel);
+
+        juce::ModifierKeys::currentModifiers = {};
     }
 
     void finish()

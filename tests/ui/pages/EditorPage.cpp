@@ -123,7 +123,7 @@ void EditorPage::resized()
 bool EditorPage::perform (const juce::String& verb, const juce::String& argument)
 {
     if (verb != "reopen")
-        return false;
+        return canvasSteps.perform (*this, *editor, verb, argument);
 
     for (int i = 0; i < juce::jmax (1, argument.getIntValue()); ++i)
         reopen();
@@ -157,6 +157,13 @@ juce::StringArray EditorPage::report()
     lines.add (settings == nullptr ? juce::String ("dialog none")
                                    : "dialog " + juce::String (dialog->isOnDesktop() ? "native " : "card ") + dialog->getName()
                                          + " page " + settings->getCurrentPage());
+    canvasSteps.report (*editor, lines);
     return lines;
+}
+
+bool EditorPage::keyPressed (const juce::KeyPress& key)
+{
+    canvasSteps.keyPassedOn (key);
+    return false;
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/KorvaneAudioProcessorEditor.h"
+#include "pages/EditorCanvasSteps.h"
 #include "pages/RealTimeHost.h"
 #include "pages/UiPage.h"
 #include "processor/KorvaneAudioProcessor.h"
@@ -14,7 +15,8 @@ namespace plaxels::ui
 
     Playing (page "editor-playing"), each colour has a plaxel a quarter of the loop after the one
     before, and a host thread plays the processor at the pace of a device, so that the playheads,
-    the MIDI lamp and the flashes move with no audio device. */
+    the MIDI lamp and the flashes move with no audio device. EditorCanvasSteps adds the
+    canvas's steps and lines. */
 class EditorPage : public juce::Component,
                    public UiPage::Scripted
 {
@@ -32,12 +34,15 @@ public:
     juce::StringArray report() override;
 
     void resized() override;
+    /** Keys reach the page when no view used them. */
+    bool keyPressed (const juce::KeyPress&) override;
 
 private:
     void open();
     void close();
 
     KorvaneAudioProcessor processor;
+    EditorCanvasSteps canvasSteps { processor };
     std::unique_ptr<KorvaneAudioProcessorEditor> editor;
     std::unique_ptr<RealTimeHost> host;
 

@@ -1,0 +1,185 @@
+#include "pages/EditorCanvasSteps.h"
+
+#include "canvas/ColorSelectorComponent.h"
+#include "canvas/SequencingPlaneComponent.h"
+
+namespace plaxels::ui
+{
+namespace
+{
+template <typename Type>
+Type* findView (juce::Component& root, const juce::String& componentId)
+{
+    if (auto* found = dynamic_cast<Type*> (&root); found != nullptr && root.getComponentID() == componentId)
+        return found;
+
+    for (auto* child : root.getChildren())
+        if (auto* found = findView<Type> (*child, componentId))
+            return found;
+
+    return nullptr;
+}
+
+juce::String number (float value)
+{
+    return juce::String (value, 6);
+}
+
+juce::String plaxelLine (const Plaxel& p)
+{
+    return juce::String (p.id) + " " + juce::String (p.colour) + " " + number (p.x) + " " + number (p.y) + " " + number (p.width)
+         + " " + number (p.height);
+}
+}
+
+EditorCanvasSteps::EditorCanvasSteps (KorvaneAudioProcessor& p) : processor (p) {}
+
+EditorCanvasSteps::~EditorCanvasSteps()
+{
+    if (playing)
+    {
+        processor.releaseResources();
+        processor.setPlayHead (nullptr);
+    }
+}
+
+bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEditor& editor, const juce::String& verb,
+                                 const juce::String& argument)
+{
+    auto& model = processor.getModel();
+    const auto fields = juce::StringArray::fromTokens (argument, " ,", "");
+
+    if (verb == "touch")
+    {
+        auto* canvas = findView<Korvane::SequencingPlaneComponent> (editor, "sequencingPlane");
+
+        if (canvas == nullptr || fields.size() < 4)
+            return false;
+
+        const auto finger = fields[1].getIntValue();
+        const auto at = canvas->getLocalPoint (&page, juce::Point<float> (fields[2].getFloatValue(), fields[3].getFloatValue()));
+
+        if (fields[0] == "down")
+            canvas->pressAt (finger, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+        else if (fields[0] == "move")
+            canvas->dragAt (finger, at);
+        else if (fields[0] == "up")
+            canvas->releaseAt (finger, at);
+        else
+            return false;
+
+        return true;
+    }
+
+    if (verb == "add-plaxel" && fields.size() == 5)
+    {
+        model.addPlaxel (fields[0].getFloatValue(), fields[1].getFloatValue(), fields[2].getFloatValue(), fields[3].getFloatValue(),
+                         fields[4].getIntValue());
+        return true;
+    }
+
+    if (verb == "remove-plaxel")
+    {
+        model.removePlaxel (argument.getIntValue());
+        return true;
+    }
+
+    if (verb == "play")
+    {
+        for (int lane = 0; lane < Korvane::PatternModel::numColours; ++lane)
+            processor.getEngine().setMidiRoute (lane, lane + 1, 0);
+
+        processor.setPlayHead (this);
+        processor.prepareToPlay (sampleRate, blockSize);
+        playing = true;
+        return true;
+    }
+
+    if (verb == "blocks" && playing)
+    {
+        runBlocks (argument.getIntValue());
+        return true;
+    }
+
+    if (verb == "restore")
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        KorvaneAudioProcessor second;
+        second.setStateInformation (state.getData(), (int) state.getSize());
+        restored = second.getModel().getPlaxels();
+        wasRestored = true;
+        return true;
+    }
+
+    return false;
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> EditorCanvasSteps::getPosition() const
+{
+    PositionInfo info;
+    info.setIsPlaying (true);
+    info.setBpm (120.0);
+    // 65536 Hz at 120 BPM: a beat is 32768 samples, so every block starts on a binary fraction.
+    info.setPpqPosition ((double) samples / 32768.0);
+    info.setTimeInSamples (samples);
+    return info;
+}
+
+void EditorCanvasSteps::runBlocks (int count)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    for (int i = 0; i < count; ++i)
+    {
+        juce::MidiBuffer midi;
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+
+        for (const auto event : midi)
+        {
+            const auto& m = event.getMessage();
+
+            if (m.isNoteOnOrOff())
+                midiLines.add (juce::String (blocksRun) + " " + juce::String (event.samplePosition) + (m.isNoteOn() ? " on " : " off ")
+                               + juce::String (m.getChannel()) + " " + juce::String (m.getNoteNumber()));
+        }
+
+        samples += blockSize;
+        ++blocksRun;
+    }
+}
+
+void EditorCanvasSteps::report (KorvaneAudioProcessorEditor& editor, juce::StringArray& lines) const
+{
+    for (const auto& p : processor.getModel().getPlaxels())
+        lines.add ("plaxel " + plaxelLine (p));
+
+    lines.add ("plaxelCount " + juce::String ((int) processor.getModel().getPlaxels().size()));
+
+    if (auto* canvas = findView<Korvane::SequencingPlaneComponent> (editor, "sequencingPlane"))
+    {
+        lines.add ("view " + number (canvas->viewX0) + " " + number (canvas->viewX1) + " " + number (canvas->viewY0) + " "
+                   + number (canvas->viewY1));
+        lines.add ("brush " + juce::String (canvas->brushColour));
+        lines.add ("pinching " + juce::String ((int) canvas->isPinching()));
+    }
+
+    if (auto* selector = findView<Korvane::ColorSelectorComponent> (editor, "colourSelector"))
+        lines.add ("selectedColour " + juce::String (selector->getSelectedColour()));
+
+    lines.add ("keysPassedOn " + passedKeys.joinIntoString ("|"));
+    lines.add ("blocksRun " + juce::String (blocksRun));
+
+    for (const auto& line : midiLines)
+        lines.add ("midi " + line);
+
+    if (wasRestored)
+    {
+        lines.add ("restoredCount " + juce::String ((int) restored.size()));
+
+        for (const auto& p : restored)
+            lines.add ("restored " + plaxelLine (p));
+    }
+}
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "editor/KorvaneAudioProcessorEditor.h"
+#include "processor/KorvaneAudioProcessor.h"
+
+namespace plaxels::ui
+{
+/** The editor page's script steps and report lines for its canvas and document.
+
+    Steps: 'touch down|move|up N X,Y' hands finger N's event at window point X,Y to the canvas's
+    handlers (X11 gives JUCE no touch sources); 'add-plaxel X,Y,W,H,COLOUR' and 'remove-plaxel ID'
+    edit the document as another view would; 'play' prepares the processor at 65536 Hz with
+    blocks of 512 and starts a host transport at 120 BPM, lane i sending on MIDI channel i + 1;
+    'blocks N' then runs N blocks on the message thread, so that every MIDI event has an exact
+    block; 'restore' saves the state and loads it into a second instance.
+
+    Report: each plaxel ('plaxel ID COLOUR X Y WIDTH HEIGHT'), the canvas's view window and brush
+    colour, whether it pinches, the colour selector's colour, the keys that went past the editor
+    unused, every MIDI event ('midi BLOCK OFFSET on|off CHANNEL NOTE') and the plaxels of the
+    restored instance. */
+class EditorCanvasSteps : private juce::AudioPlayHead
+{
+public:
+    static constexpr double sampleRate = 65536.0;
+    static constexpr int blockSize = 512;
+
+    explicit EditorCanvasSteps (KorvaneAudioProcessor& processor);
+    ~EditorCanvasSteps() override;
+
+    /** False when the step is none of these. */
+    bool perform (juce::Component& page, KorvaneAudioProcessorEditor& editor, const juce::String& verb,
+                  const juce::String& argument);
+    void report (KorvaneAudioProcessorEditor& editor, juce::StringArray& lines) const;
+
+    /** A key no view used. */
+    void keyPassedOn (const juce::KeyPress& key) { passedKeys.add (key.getTextDescription()); }
+
+private:
+    juce::Optional<PositionInfo> getPosition() const override;
+    void runBlocks (int count);
+
+    KorvaneAudioProcessor& processor;
+    bool playing = false;
+    juce::int64 samples = 0;
+    int blocksRun = 0;
+    juce::StringArray midiLines, passedKeys;
+    std::vector<Plaxel> restored;
+    bool wasRestored = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorCanvasSteps)
+};
+}
