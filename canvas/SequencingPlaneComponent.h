@@ -68,7 +68,8 @@ public:
     /** The visible part of the plane, in plane units: 0 <= x0 < x1 <= 1, the same for y. */
     float viewX0 = 0.0f, viewX1 = 1.0f, viewY0 = 0.0f, viewY1 = 1.0f;
 
-    /** On: the canvas is asked to paint the plane itself (the GPU plane does it here). */
+    /** Kept for the editor, which sets it while the GPU plane is off; the canvas paints nothing
+        either way. */
     void setSoftwarePaint (bool shouldPaint);
     bool isSoftwarePaint() const noexcept { return softwarePaint; }
 
