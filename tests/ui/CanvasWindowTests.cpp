@@ -103,6 +103,10 @@ TEST (CanvasWindow, DragsAndClicksAddPlaxelsInTheBrushColour)
     expectRect (plaxels[2], 700.0f / 920, 68.0f / 523, 0.03f, 0.03f, "a click");
     expectRect (plaxels[3], 0.99f, 348.0f / 523, 0.01f, 0.03f, "a click at x 0.99");
     expectRect (plaxels[4], 700.0f / 920, 448.0f / 523, 0.03f, 0.03f, "a drag back to its press");
+
+    const auto reversed = runCanvas ("press 460,314; move 300,250; move 230,183; release 230,183").rects();
+    ASSERT_EQ (reversed.size(), 1u);
+    expectRect (reversed[0], 0.25f, 0.2505f, 0.25f, 0.2505f, "the same drag right to left and bottom to top");
 }
 
 TEST (CanvasWindow, DragsMoveAndResizePlaxels)
