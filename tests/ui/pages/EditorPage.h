@@ -15,8 +15,9 @@ namespace plaxels::ui
 
     Playing (page "editor-playing"), each colour has a plaxel a quarter of the loop after the one
     before, and a host thread plays the processor at the pace of a device, so that the playheads,
-    the MIDI lamp and the flashes move with no audio device. EditorCanvasSteps adds the
-    canvas's steps and lines. */
+    the MIDI lamp and the flashes move with no audio device.
+
+    EditorCanvasSteps adds the steps and report lines of the canvas and the document. */
 class EditorPage : public juce::Component,
                    public UiPage::Scripted
 {
