@@ -1,20 +1,31 @@
 #include "canvas/RailView.h"
 
 #include "canvas/ColorSelectorComponent.h"
+#include "platform/EnvironmentSwitch.h"
 #include "processor/document/PatternModel.h"
 
 namespace Korvane
 {
 namespace
 {
-constexpr int selectorTop = 40, selectorHeight = 60, padHeight = 160, margin = 8;
+constexpr int selectorTop = 40, selectorHeight = 60, padHeight = 160, margin = 8, buttonHeight = 28;
 }
 
 RailView::RailView (PatternModel& m, PlaybackEngine&, ColorSelectorComponent& selector, juce::Component& pad)
-    : PlaceholderView ("RailView"), model (m), colourSelector (selector), xyPad (pad)
+    : PlaceholderView ("RailView"), model (m), colourSelector (selector), xyPad (pad),
+      opensTestFlyout (core::environmentValue ("HX_UITEST_RAIL_FLYOUT").isNotEmpty())
 {
     addAndMakeVisible (colourSelector);
     addAndMakeVisible (xyPad);
+
+    clearAllButton.setComponentID ("clearAllButton");
+    clearAllButton.setTooltip ("Start over: clear every plaxel and pitch curve, all four colours, and reset every loop to 1 bar");
+    clearAllButton.onClick = [this]
+    {
+        if (onClearAll)
+            onClearAll();
+    };
+    addAndMakeVisible (clearAllButton);
 }
 
 RailView::~RailView() = default;
@@ -67,6 +78,40 @@ void RailView::setDrawMode (DrawMode mode)
 void RailView::relayoutFlyout()
 {
     record ("relayoutFlyout");
+
+    if (openFlyout != nullptr)
+    {
+        if (onCloseFlyout)
+            onCloseFlyout();
+
+        closeFlyout();
+    }
+
+    if (opensTestFlyout && onShowFlyout)
+        openTestFlyout();
+}
+
+void RailView::openTestFlyout()
+{
+    openFlyout = std::make_unique<core::ui::PlaceholderView> ("RailView flyout");
+    openFlyout->setComponentID ("railFlyout");
+    openFlyout->setSize (flyoutWidth, flyoutHeight);
+    record ("openFlyout");
+
+    onShowFlyout (openFlyout.get(), this, flyoutAnchor, [rail = SafePointer<RailView> (this)]
+    {
+        if (rail != nullptr)
+            rail->closeFlyout();
+    });
+}
+
+void RailView::closeFlyout()
+{
+    if (openFlyout == nullptr)
+        return;
+
+    openFlyout.reset();
+    record ("closeFlyout");
 }
 
 void RailView::resized()
@@ -74,5 +119,6 @@ void RailView::resized()
     const auto width = juce::jmax (0, getWidth() - 2 * margin);
     colourSelector.setBounds (margin, selectorTop, width, selectorHeight);
     xyPad.setBounds (margin, selectorTop + selectorHeight + margin, width, padHeight);
+    clearAllButton.setBounds (margin, juce::jmax (0, getHeight() - margin - buttonHeight), width, buttonHeight);
 }
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace Korvane
 {
@@ -12,7 +13,9 @@ class PlaybackEngine;
 class ColorSelectorComponent;
 
 /** Stand-in for the rail of per-colour lanes beside the canvas. It shows the colour selector and
-    the probability pad that the editor owns, and keeps the draw mode in the document. */
+    the probability pad that the editor owns, keeps the draw mode in the document and has the
+    CLEAR ALL button. With HX_UITEST_RAIL_FLYOUT set, every layout opens a dummy flyout through
+    onShowFlyout, so that its host can be tried before the real flyouts exist. */
 class RailView : public core::ui::PlaceholderView
 {
 public:
@@ -61,14 +64,27 @@ public:
     /** Re-places an open flyout after the rail was laid out. */
     void relayoutFlyout();
 
+    /** The dummy flyout's size, and its anchor in rail coordinates. */
+    static constexpr int flyoutWidth = 200, flyoutHeight = 100;
+    static inline const juce::Rectangle<int> flyoutAnchor { 10, 143, 20, 20 };
+    /** The open dummy flyout, or nullptr. */
+    juce::Component* getOpenFlyout() const noexcept { return openFlyout.get(); }
+
     void resized() override;
 
 private:
+    void openTestFlyout();
+    /** Deletes the open flyout; its owner has already taken it down. */
+    void closeFlyout();
+
     PatternModel& model;
     ColorSelectorComponent& colourSelector;
     juce::Component& xyPad;
     bool probabilityActive = false;
     std::array<float, 8> playheads {};
+    juce::TextButton clearAllButton { "CLEAR ALL" };
+    const bool opensTestFlyout;
+    std::unique_ptr<core::ui::PlaceholderView> openFlyout;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RailView)
 };

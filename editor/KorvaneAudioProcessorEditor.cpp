@@ -153,6 +153,13 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     xyPad = std::make_unique<Korvane::PlayModeXYPad> (model);
     xyPad->setComponentID ("xyPad");
     rail = std::make_unique<Korvane::RailView> (model, engine, *colourSelector, *xyPad);
+    rail->onClearAll = [this] { clearAllLanes(); };
+    rail->onShowFlyout = [this] (juce::Component* flyout, juce::Component* anchorOwner, juce::Rectangle<int> anchor,
+                                 std::function<void()> onClose)
+    {
+        showRailFlyout (flyout, content.getLocalArea (anchorOwner, anchor), std::move (onClose));
+    };
+    rail->onCloseFlyout = [this] { closeRailFlyout(); };
     rail->setProbabilityActive (Korvane::usesProbabilityMode (model.getPlayModes()));
     addToContent (*rail, "rail", true);
 
@@ -162,6 +169,7 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
         showPopupAt (popup, content.getLocalArea (scaleStrip.get(), area));
     };
     scaleStrip->callbacks.closePopup = [this] { closeSequencerPopup(); };
+    scaleStrip->callbacks.openChordSettings = [this] { setActiveTab (1); };
     scaleStrip->getStrip().setCallbacks (scaleStrip->callbacks);
     addToContent (*scaleStrip, "scaleStrip", true);
 
@@ -195,6 +203,10 @@ KorvaneAudioProcessorEditor::~KorvaneAudioProcessorEditor()
     delete openDialog.getComponent();
 
     stopTimer();
+    closeRailFlyout();
+
+    if (configuredWindow != nullptr)
+        configuredWindow->removeKeyListener (&windowKeys);
 
     for (auto* c : { (juce::Component*) &stopButton, (juce::Component*) &playButton, (juce::Component*) &tempoSlider,
                      (juce::Component*) &silentButton, (juce::Component*) &midiButton })
@@ -236,6 +248,18 @@ void KorvaneAudioProcessorEditor::applyStartUpSwitches()
         auto settings = model.getChordSettings();
         Korvane::UiTestSwitches::applyChord (chord, settings);
         model.setChordSettings (settings);
+    }
+
+    if (const auto tab = core::environmentValue ("HX_PLAXELS_UITEST_TAB"); tab == "sound")
+    {
+        setActiveTab (1);
+    }
+    else if (tab == "song")
+    {
+        if (core::environmentValue ("HX_PLAXELS_UITEST_SONG").isNotEmpty())
+            fillSongForUiTest();
+
+        setActiveTab (2);
     }
 
     if (const auto group = core::environmentValue ("HX_PLAXELS_UITEST_CHORDPOP"); group.isNotEmpty())

@@ -66,8 +66,32 @@ public:
     /** The settings dialog this editor opened, while it is open. */
     juce::Component* getOpenDialog() const noexcept { return openDialog.getComponent(); }
 
+    void mouseDown (const juce::MouseEvent&) override;
+    void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+
+    /** 0 canvas (PLAXELS), 1 SOUND, 2 SONG; the SOUND and SONG tabs cover the canvas and keep
+        the GL surface detached. */
+    void setActiveTab (int tab);
+    int getActiveTab() const noexcept { return activeTab; }
+    /** The brush colour, clamped to 0..3, for the canvas, the pitch curves, the rail and the
+        play-mode controls; the control buttons take only 0..3. */
+    void colourSelected (int colour) override;
+    /** Every lane empty, its curve flat and following the global loop of 16 × 1, PLAXELS mode. */
+    void clearAllLanes();
+
+    /** Shows a rail flyout over the canvas, left of an anchor in content coordinates, over a
+        backdrop whose press closes it; the content stays its opener's. onClose runs once when it
+        closes. A null content only closes the open flyout. */
+    void showRailFlyout (juce::Component* flyout, juce::Rectangle<int> anchor, std::function<void()> onClose);
+    void closeRailFlyout();
+    /** Takes the popup and shows it next to the anchor over the dimming overlay; null is ignored. */
+    void showSequencerPopup (std::unique_ptr<juce::Component> popup, juce::Component& anchor);
+    /** Shows a popup its opener keeps above or below an anchor in content coordinates. */
+    void showPopupAt (juce::Component* popup, juce::Rectangle<int> anchor);
+    void closeSequencerPopup();
 
     /** The 33 ms tick that keeps the views in step with the processor and hands the plane to the
         GPU; public so that a test can run ticks itself. */
@@ -81,7 +105,6 @@ private:
     class RailFlyoutBackdrop;
 
     //==============================================================================
-    void colourSelected (int colour) override;
     void controlButtonsChanged (bool) override;
 
     // Construction and the top bar.
@@ -97,10 +120,9 @@ private:
     void layoutEditor();
     void placePresetDrawer();
 
-    // Popups of the rail and the scale strip.
-    void showPopupAt (juce::Component* popup, juce::Rectangle<int> anchor);
-    void closeSequencerPopup();
     bool isPresetDrawerOpen() const;
+    /** Fills the song from the first presets of the list, the n-th for n bars. */
+    void fillSongForUiTest();
 
     // Keeping the views in step.
     void syncTransport();
@@ -143,6 +165,16 @@ private:
     std::int32_t lastSongLoadCount = 0;
     std::unique_ptr<Korvane::SoundTabView> soundTab;
     bool windowConfigured = false;
+    /** The standalone window keeps the keyboard focus itself while nothing in it asks for it:
+        its keys reach keyPressed through this listener as well. */
+    struct WindowKeys : juce::KeyListener
+    {
+        explicit WindowKeys (KorvaneAudioProcessorEditor& owner) : editor (owner) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return editor.keyPressed (key); }
+        KorvaneAudioProcessorEditor& editor;
+    };
+    WindowKeys windowKeys { *this };
+    juce::Component::SafePointer<juce::DocumentWindow> configuredWindow;
     /** Ticks until the GL context is attached again after a size change; -1 idle. */
     std::int32_t glReattachCountdown = -1;
     bool timerPaused = false;

@@ -217,7 +217,15 @@ void KorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xFF2A2A2A));
     g.fillRect (dividerX, 0, 1, content.getHeight());
 
-    if (logoImage.isValid())
-        g.drawImageWithin (logoImage, logoArea.getX(), logoArea.getY(), logoArea.getWidth(), logoArea.getHeight(),
-                           juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+    if (! logoImage.isValid())
+        return;
+
+    g.drawImageWithin (logoImage, logoArea.getX(), logoArea.getY(), logoArea.getWidth(), logoArea.getHeight(),
+                       juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+
+    if (logoArea.contains (content.getMouseXYRelative()))
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1A));
+        g.fillRect (logoArea);
+    }
 }

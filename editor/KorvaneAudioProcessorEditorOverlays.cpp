@@ -20,6 +20,8 @@ void KorvaneAudioProcessorEditor::showPopupAt (juce::Component* popup, juce::Rec
     if (popup == nullptr)
         return;
 
+    closeRailFlyout();
+
     // The popup is drawn by JUCE over the overlay: the GPU surface would cover both.
     sequencerOverlay.reset();
     glBackground->detachGL();

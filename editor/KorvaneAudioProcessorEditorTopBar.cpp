@@ -60,6 +60,7 @@ void KorvaneAudioProcessorEditor::buildViewTabs()
     viewTabs.setSegmentGlyph (2, glyphs::paintSong, glyphs::songWidth, glyphs::songHeight);
     viewTabs.setPillStyle();
     viewTabs.setSelectedIndex (0, false);
+    viewTabs.onChange = [this] (int index) { setActiveTab (index); };
     addToContent (viewTabs, "viewTabs", true);
 }
 

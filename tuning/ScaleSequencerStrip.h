@@ -5,11 +5,13 @@
 #include "processor/document/ScaleSequencerConfig.h"
 
 #include <functional>
+#include <memory>
 
 namespace core
 {
 /** Stand-in for the scale-sequencer strip. It knows nothing of the document: everything goes
-    through the callbacks its owner fills. */
+    through the callbacks its owner fills. A click opens a dummy popup, which the strip owns, at
+    the click through showPopup. */
 class ScaleSequencerStrip : public ui::PlaceholderView
 {
 public:
@@ -45,8 +47,15 @@ public:
     /** Deletes the popups the strip owns. */
     void closePopups();
 
+    static constexpr int popupWidth = 160, popupHeight = 60;
+    /** The open dummy popup, or nullptr. */
+    juce::Component* getOpenPopup() const noexcept { return popup.get(); }
+
+    void mouseDown (const juce::MouseEvent&) override;
+
 private:
     Callbacks callbacks;
+    std::unique_ptr<ui::PlaceholderView> popup;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScaleSequencerStrip)
 };

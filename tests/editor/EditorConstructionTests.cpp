@@ -42,7 +42,7 @@ TEST (EditorConstruction, AddsTheViewsInTheirOrderFromTheBottom)
                              "scaleStrip songTab soundTab viewTabs silentButton midiButton presetDrawer"));
     EXPECT_EQ (childIds (rig.view ("glBackground")).joinIntoString (" "),
                juce::String ("backgroundVisual gateFlash sequencingPlane pitchSequencer hudOverlay"));
-    EXPECT_EQ (childIds (rig.view ("rail")).joinIntoString (" "), juce::String ("colourSelector xyPad"));
+    EXPECT_EQ (childIds (rig.view ("rail")).joinIntoString (" "), juce::String ("colourSelector xyPad clearAllButton"));
 
     // Hidden until their tab or their slot opens them; the software overlays only without the GPU plane.
     for (const auto* hidden : { "songTab", "soundTab", "presetDrawer", "gateFlash", "hudOverlay" })
