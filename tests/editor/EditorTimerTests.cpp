@@ -432,6 +432,18 @@ TEST (EditorTimer, AnOpenPresetDrawerKeepsTheCountdownFromStartingOrCancelsIt)
     EXPECT_EQ (rig.ticksLogging ("detachGL", 10), Ticks {}) << "cancelled";
 }
 
+TEST (EditorTimer, AResizeOnTheSoundTabAttachesNothing)
+{
+    ShownRig rig;
+    ASSERT_TRUE (rig.shown);
+
+    rig.editor->setActiveTab (1);
+    rig.editor->setSize (1000, 700);
+    EXPECT_EQ (rig.ticksLogging ("attach", 10), Ticks {});
+    EXPECT_FALSE (rig.gl().isGLAttached());
+    EXPECT_TRUE (rig.gl().isSuspended());
+}
+
 TEST (EditorTimer, ACountdownThatEndsWhileTheBackgroundIsHiddenAttachesOnceItShows)
 {
     ShownRig rig;
