@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "editor/HudTheme.h"
+#include "support/HostShot.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScreenTestSupport.h"
+
+using namespace plaxels::uitest;
+using plaxels::test::ScopedEnvironment;
+using Bounds = juce::Rectangle<int>;
+
+namespace
+{
+// At 1200 × 700 with the transport shown: the view tabs' centres, a point of the empty canvas,
+// one of a colour swatch on the rail and one of the scale strip.
+constexpr int tabsY = 26, plaxelsX = 502, soundX = 596, songX = 689;
+const juce::Point<int> canvasPoint { 400, 300 }, swatchPoint { 940, 120 }, stripPoint { 400, 640 };
+const auto glFill = juce::Colour (0xFF0A0A14);
+
+HostRun runEditor (const juce::String& actions = {})
+{
+    const ScopedEnvironment environment ({ { "HX_STANDALONE_TRANSPORT", "1" }, { "HX_UITEST_FREEZE", "1" } });
+    juce::StringArray arguments { "--page=editor", "--size=1200x700", "--after=200" };
+
+    if (actions.isNotEmpty())
+        arguments.add ("--actions=" + actions);
+
+    return runHost (arguments);
+}
+
+juce::String clickStep (int x, int y)
+{
+    return "click " + juce::String (x) + "," + juce::String (y);
+}
+
+juce::Colour pixel (const HostRun& run, juce::Point<int> p)
+{
+    return run.shot.getPixelAt (p.x, p.y);
+}
+
+/** Which of the calls the view logged came last, or an empty string. */
+juce::String lastOf (const HostRun& run, const juce::String& view, const juce::StringArray& candidates)
+{
+    const auto calls = juce::StringArray::fromTokens (run.value ("calls " + view), "|", {});
+
+    for (auto i = calls.size(); --i >= 0;)
+        if (candidates.contains (calls[i]))
+            return calls[i];
+
+    return {};
+}
+
+juce::String glState (const HostRun& run)
+{
+    return lastOf (run, "glBackground", { "attached", "detached" });
+}
+}
+
+TEST (EditorTabsWindow, SoundAndSongCoverTheBodyAndDetachTheGLSurfaceAndPlaxelsBringsItBack)
+{
+    const auto canvas = runEditor();
+    ASSERT_TRUE (canvas.shot.isValid());
+    EXPECT_TRUE (closeTo (pixel (canvas, canvasPoint), glFill)) << pixel (canvas, canvasPoint).toString();
+    EXPECT_FALSE (closeTo (pixel (canvas, swatchPoint), juce::Colours::black)) << "a lit swatch";
+
+    for (const auto& [tabX, shown, hidden] : { std::tuple { soundX, "soundTab", "songTab" }, { songX, "songTab", "soundTab" } })
+    {
+        const auto run = runEditor (clickStep (tabX, tabsY));
+        EXPECT_EQ (run.value ("component " + juce::String (shown)), juce::String ("0 52 1200 648 visible")) << shown;
+        EXPECT_TRUE (run.value ("component " + juce::String (hidden)).endsWith ("hidden")) << hidden;
+        EXPECT_EQ (glState (run), juce::String ("detached")) << shown;
+        EXPECT_EQ (lastOf (run, "glBackground", { "detachGL", "reattachGL" }), juce::String ("detachGL")) << "suspended";
+
+        // In front of the canvas and the rail alike.
+        for (const auto& point : { canvasPoint, swatchPoint })
+            EXPECT_TRUE (closeTo (pixel (run, point), juce::Colours::black)) << shown << " at " << point.toString();
+    }
+
+    const auto back = runEditor (clickStep (soundX, tabsY) + "; " + clickStep (plaxelsX, tabsY));
+    EXPECT_TRUE (back.value ("component soundTab").endsWith ("hidden"));
+    EXPECT_EQ (glState (back), juce::String ("attached"));
+    EXPECT_TRUE (closeTo (pixel (back, canvasPoint), glFill)) << pixel (back, canvasPoint).toString();
+}
+
+TEST (EditorTabsWindow, WithTheDrawerOpenPlaxelsLeavesTheGLSurfaceDetached)
+{
+    const ScopedEnvironment drawer ({ { "HX_PLAXELS_UITEST_DRAWER", "1" } });
+    const auto run = runEditor (clickStep (soundX, tabsY) + "; " + clickStep (plaxelsX, tabsY));
+    EXPECT_TRUE (run.value ("component presetDrawer").endsWith ("visible"));
+    EXPECT_TRUE (run.value ("component soundTab").endsWith ("hidden"));
+    EXPECT_EQ (glState (run), juce::String ("detached"));
+}
+
+TEST (EditorTabsWindow, TheLogoLightensUnderThePointerAndAClickOpensTheSettings)
+{
+    const auto plain = runEditor();
+    const auto area = juce::StringArray::fromTokens (plain.value ("logoArea"), " ", {});
+    ASSERT_EQ (area.size(), 4);
+    const Bounds logoArea (area[0].getIntValue(), area[1].getIntValue(), area[2].getIntValue(), area[3].getIntValue());
+    const auto centre = logoArea.getCentre();
+
+    // The pointer of the X server, which the next repaint (the host's picture) reads.
+    const auto hovered = runEditor ("xdotool mousemove " + juce::String (centre.x) + " " + juce::String (centre.y));
+    const auto lighter = [] (juce::Colour c)
+    {
+        const auto up = [] (juce::uint8 v) { return (juce::uint8) (v + (255 - v) * 0x1A / 255); };
+        return juce::Colour (up (c.getRed()), up (c.getGreen()), up (c.getBlue()));
+    };
+
+    for (const auto& point : { logoArea.getTopLeft(), logoArea.getBottomRight() - juce::Point<int> (1, 1), centre })
+        EXPECT_TRUE (closeTo (pixel (hovered, point), lighter (pixel (plain, point)))) << point.toString() << ": "
+            << pixel (plain, point).toString() << " -> " << pixel (hovered, point).toString();
+
+    const auto outside = logoArea.getTopLeft() - juce::Point<int> (2, 0);
+    EXPECT_TRUE (closeTo (pixel (hovered, outside), pixel (plain, outside))) << "only the logo's area";
+
+    EXPECT_TRUE (runEditor (clickStep (centre.x, centre.y)).value ("dialog").startsWith ("native PLAXELS Settings page "));
+
+    const ScopedEnvironment cards ({ { "HX_INWINDOW_DIALOGS", "1" } });
+    EXPECT_TRUE (runEditor (clickStep (centre.x, centre.y)).value ("dialog").startsWith ("card "));
+}
+
+TEST (EditorTabsWindow, TheRailsTestFlyoutLiesLeftOfItsAnchorAndAClickOnTheCanvasClosesIt)
+{
+    const ScopedEnvironment flyout ({ { "HX_UITEST_RAIL_FLYOUT", "quant" } });
+    const auto open = runEditor();
+    EXPECT_EQ (open.value ("component railFlyout"), juce::String ("716 160 200 100 visible")) << "at (716, 108) of the GL background";
+
+    const auto closed = runEditor (clickStep (canvasPoint.x, canvasPoint.y) + "; wait 100");
+    EXPECT_EQ (closed.value ("component railFlyout"), juce::String());
+    EXPECT_TRUE (closed.value ("calls rail").endsWith ("|closeFlyout"));
+}
+
+TEST (EditorTabsWindow, AStripPopupDimsTheContentUntilAClickOutsideClosesIt)
+{
+    const auto open = runEditor (clickStep (stripPoint.x, stripPoint.y));
+    EXPECT_EQ (open.value ("component stripPopup"), juce::String ("320 575 160 60 visible")) << "centred above the click";
+    EXPECT_TRUE (closeTo (pixel (open, { 462, 26 }), juce::Colour (83, 170, 160))) << "the selected tab's pill under the overlay "
+                                                                                  << pixel (open, { 462, 26 }).toString();
+    EXPECT_EQ (glState (open), juce::String ("detached"));
+
+    const auto closed = runEditor (clickStep (stripPoint.x, stripPoint.y) + "; " + clickStep (canvasPoint.x, canvasPoint.y));
+    EXPECT_EQ (closed.value ("component stripPopup"), juce::String());
+    EXPECT_TRUE (closeTo (pixel (closed, { 462, 26 }), core::HudTheme::accent)) << pixel (closed, { 462, 26 }).toString();
+    EXPECT_EQ (glState (closed), juce::String ("attached"));
+}
