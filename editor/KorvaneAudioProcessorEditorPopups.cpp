@@ -61,6 +61,8 @@ void KorvaneAudioProcessorEditor::showSequencerPopup (std::unique_ptr<juce::Comp
     if (popup == nullptr)
         return;
 
+    // Measured first: the anchor may lie on the popup this one replaces.
+    const auto area = content.getLocalArea (&anchor, anchor.getLocalBounds());
     sequencerPopup = std::move (popup);
-    showPopupAt (sequencerPopup.get(), content.getLocalArea (&anchor, anchor.getLocalBounds()));
+    showPopupAt (sequencerPopup.get(), area);
 }

@@ -72,7 +72,7 @@ bool KorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     const auto modifiers = key.getModifiers();
     const auto f11 = key.getKeyCode() == juce::KeyPress::F11Key
                   && ! (modifiers.isShiftDown() || modifiers.isCtrlDown() || modifiers.isAltDown());
-    const auto ctrlF = modifiers.isCtrlDown() && juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == 'F';
+    const auto ctrlF = modifiers.isCtrlDown() && (key.getKeyCode() == 'F' || key.getKeyCode() == 'f');
     auto* window = findParentComponentOfClass<juce::DocumentWindow>();
 
     if (! (f11 || ctrlF) || window == nullptr)
