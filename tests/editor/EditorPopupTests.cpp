@@ -12,7 +12,7 @@ using Bounds = juce::Rectangle<int>;
 
 namespace
 {
-/** The editor at 1200 × 700, with the test flyout of the rail asked for or not. */
+/** The editor at 1200 × 700, not on the desktop. */
 struct PopupRig : EditorRig
 {
     PopupRig()
