@@ -1,9 +1,12 @@
-// Real-time factor of the additive synth with both effects at 48 kHz in 512-sample blocks, and of
-// the whole processor playing a busy document, beside a plain bank of std::sin partials of the
-// same size as the synth's 24 voices as the baseline.
-// Run by hand: ./SynthBenchmark  (the real-time factors and ratios are printed after the table).
+// Cost per 512-sample block at 48 kHz of the additive synth with 1 to 24 voices, without effects
+// and with the delay and the reverb, and of the whole processor playing a busy document, beside a
+// plain bank of std::sin partials of the size of the synth's 24 voices as the baseline.
+// Run by hand: ./SynthBenchmark  (the table of costs and ratios is printed after Google
+// Benchmark's own). PLAXELS_DSP_PATH=sse2, avx2 or avx512 runs the DSP on that path.
 
+#include "engine/DspPath.h"
 #include "engine/synth/SynthEngine.h"
+#include "platform/EnvironmentSwitch.h"
 #include "processor/KorvaneAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -25,8 +28,8 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double blockSeconds = blockSize / sampleRate;
 
-/** Every partial sounds at full level, with no decay and an open filter, for as long as the key
-    is held: the costliest voice. */
+/** Every partial sounds at full level, with no decay and an open filter that stands still, for
+    as long as the key is held. */
 VoiceParams sustainedVoice()
 {
     VoiceParams v;
@@ -41,10 +44,10 @@ void setRealTimeFactor (benchmark::State& state)
     state.counters["realtime"] = benchmark::Counter (blockSeconds * (double) state.iterations(), benchmark::Counter::kIsRate);
 }
 
-/** Renders blocks of the engine with both effects on. With a note length (in blocks) the keys
-    are released and struck again after that many blocks, as a sequencer plays them; otherwise
-    they are held throughout. */
-void runEngine (benchmark::State& state, const VoiceParams& voice, int noteBlocks)
+/** Renders blocks of the engine, with both effects on or both off. With a note length (in
+    blocks) the keys are released and struck again after that many blocks, as a sequencer plays
+    them; otherwise they are held throughout. */
+void runEngine (benchmark::State& state, const VoiceParams& voice, int noteBlocks, bool effects)
 {
     const auto voices = (int) state.range (0);
     juce::ScopedNoDenormals noDenormals;
@@ -55,9 +58,13 @@ void runEngine (benchmark::State& state, const VoiceParams& voice, int noteBlock
     for (int c = 0; c < SynthEngine::numChannels; ++c)
         engine.publishChannelParams (c, voice);
 
-    engine.publishReverbParams (SpaceSettings {});
+    SpaceSettings room;
     DelaySettings echo;
-    echo.mix = 0.3f;
+    echo.mix = effects ? 0.3f : 0.0f;
+    if (! effects)
+        room.mix = 0.0f;
+
+    engine.publishReverbParams (room);
     engine.publishDelayParams (echo);
 
     // Keys a semitone apart from C2 up, so that all 16 partials of every voice stay below the cap.
@@ -87,16 +94,28 @@ void runEngine (benchmark::State& state, const VoiceParams& voice, int noteBlock
     setRealTimeFactor (state);
 }
 
-/** The default voice: its 0.9 s life plays out, the key is released a tenth of a second after
-    the hold point and struck again. */
+/** The default voice, the costliest: its filter moves along the whole 0.9 s life, which plays
+    out; the key is released a tenth of a second after the hold point and struck again. */
+constexpr int defaultNoteBlocks = 94;
+
+void synth (benchmark::State& state)
+{
+    runEngine (state, VoiceParams {}, defaultNoteBlocks, false);
+}
+
 void synthWithEffects (benchmark::State& state)
 {
-    runEngine (state, VoiceParams {}, 94);
+    runEngine (state, VoiceParams {}, defaultNoteBlocks, true);
+}
+
+void sustainedSynth (benchmark::State& state)
+{
+    runEngine (state, sustainedVoice(), 0, false);
 }
 
 void sustainedSynthWithEffects (benchmark::State& state)
 {
-    runEngine (state, sustainedVoice(), 0);
+    runEngine (state, sustainedVoice(), 0, true);
 }
 
 /** A host transport that plays on from beat 0, moved on by the caller after every block. */
@@ -220,7 +239,7 @@ void plainSineBank (benchmark::State& state)
     setRealTimeFactor (state);
 }
 
-/** The console table, plus the speed of every run remembered for the ratios. */
+/** The console table, plus the cost and speed of every run remembered for the table of ratios. */
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -233,21 +252,38 @@ public:
                 continue;
 
             const auto name = run.run_name.function_name + "/" + run.run_name.args;
-            realTimeFactors[name] = run.counters.at ("realtime").value;
+            // Every benchmark here reports in microseconds.
+            results[name] = { run.GetAdjustedCPUTime(), run.counters.at ("realtime").value };
 
             if (const auto voices = run.counters.find ("voices"); voices != run.counters.end())
                 soundingVoices[name] = voices->second.value;
         }
     }
 
-    std::map<std::string, double> realTimeFactors, soundingVoices;
+    struct Result
+    {
+        double microseconds = 0.0, realTimeFactor = 0.0;
+    };
+
+    std::map<std::string, Result> results;
+    std::map<std::string, double> soundingVoices;
 };
+
+constexpr int voiceCounts[] = { 1, 4, 8, 16, 24 };
+
+void voiceArguments (benchmark::internal::Benchmark* b)
+{
+    for (const auto voices : voiceCounts)
+        b->Arg (voices);
+}
 }
 
-BENCHMARK (synthWithEffects)->Arg (1)->Arg (8)->Arg (24)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
-BENCHMARK (sustainedSynthWithEffects)->Arg (24)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+BENCHMARK (synth)->Apply (voiceArguments)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
+BENCHMARK (synthWithEffects)->Apply (voiceArguments)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
+BENCHMARK (sustainedSynth)->Arg (24)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
+BENCHMARK (sustainedSynthWithEffects)->Arg (24)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
 BENCHMARK (processorWithBusyDocument)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
-BENCHMARK (plainSineBank)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
+BENCHMARK (plainSineBank)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
 
 int main (int argc, char** argv)
 {
@@ -257,6 +293,21 @@ int main (int argc, char** argv)
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
+    if (const auto asked = core::environmentValue ("PLAXELS_DSP_PATH"); asked.isNotEmpty())
+    {
+        const auto known = { Korvane::DspPath::sse2, Korvane::DspPath::avx2, Korvane::DspPath::avx512 };
+        bool forced = false;
+        for (const auto path : known)
+            if (asked == Korvane::getDspPathName (path))
+                forced = Korvane::forceDspPath (path);
+
+        if (! forced)
+        {
+            std::fprintf (stderr, "PLAXELS_DSP_PATH: \"%s\" is not a path this processor has\n", asked.toRawUTF8());
+            return 1;
+        }
+    }
+
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
@@ -264,31 +315,48 @@ int main (int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
-    const auto& f = reporter.realTimeFactors;
-    const auto find = [&] (const std::string& name) { const auto it = f.find (name); return it != f.end() ? it->second : 0.0; };
-    const auto baseline = find ("plainSineBank/");
-
-    const auto print = [&] (const char* what, const std::string& name)
+    const auto find = [&] (const std::string& name)
     {
-        const auto factor = find (name);
-        if (factor <= 0.0)
+        const auto it = reporter.results.find (name);
+        return it != reporter.results.end() ? it->second : RatioReporter::Result {};
+    };
+
+    const auto baseline = find ("plainSineBank/").realTimeFactor;
+
+    std::printf ("\nDSP path: %s; 48 kHz, 512-sample blocks\n", Korvane::getDspPathName (Korvane::currentDspPath()));
+    std::printf ("%-58s %10s %12s %12s\n", "", "us/block", "x real time", "x baseline");
+
+    const auto print = [&] (const std::string& what, const std::string& name)
+    {
+        const auto result = find (name);
+        if (result.realTimeFactor <= 0.0)
             return;
 
-        std::printf ("%-48s %8.1f x real time", what, factor);
+        std::printf ("%-58s %10.1f %12.1f", what.c_str(), result.microseconds, result.realTimeFactor);
         if (baseline > 0.0)
-            std::printf ("   %6.2f x the baseline", factor / baseline);
+            std::printf (" %12.2f", result.realTimeFactor / baseline);
         std::printf ("\n");
     };
 
-    print ("synth, 1 voice, delay and reverb", "synthWithEffects/1");
-    print ("synth, 8 voices, delay and reverb", "synthWithEffects/8");
-    print ("synth, 24 voices, delay and reverb", "synthWithEffects/24");
-    print ("synth, 24 sustained full voices, delay and reverb", "sustainedSynthWithEffects/24");
+    const auto voicesLabel = [] (int voices) { return std::to_string (voices) + (voices == 1 ? " voice" : " voices"); };
+
+    for (const auto voices : voiceCounts)
+        print ("synth, " + voicesLabel (voices) + " (default voice, the costliest), no effects", "synth/" + std::to_string (voices));
+
+    for (const auto voices : voiceCounts)
+        print ("synth, " + voicesLabel (voices) + " (default voice), delay and reverb", "synthWithEffects/" + std::to_string (voices));
+
+    print ("synth, 24 voices (sustained voice, still filter), no effects", "sustainedSynth/24");
+    print ("synth, 24 voices (sustained voice), delay and reverb", "sustainedSynthWithEffects/24");
     print ("processor, busy document, delay and reverb", "processorWithBusyDocument/");
     print ("baseline, 24 x 16 std::sin partials", "plainSineBank/");
 
     if (const auto voices = reporter.soundingVoices.find ("processorWithBusyDocument/"); voices != reporter.soundingVoices.end())
         std::printf ("processor: %.1f synth voices sounding per block on average\n", voices->second);
+
+    const auto movingFilter = find ("synth/24").microseconds, stillFilter = find ("sustainedSynth/24").microseconds;
+    if (movingFilter > 0.0 && stillFilter > 0.0)
+        std::printf ("24 default voices cost %.2f x as much as 24 sustained ones\n", movingFilter / stillFilter);
 
     benchmark::Shutdown();
     home.deleteRecursively();

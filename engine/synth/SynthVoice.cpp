@@ -1,9 +1,10 @@
 #include "engine/synth/SynthVoice.h"
 
+#include "engine/DspPath.h"
 #include "engine/synth/TimbreMath.h"
 #include "processor/document/ValueClamps.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,40 +29,57 @@ constexpr float silentTargetSum = 1.0e-5f;
 
 constexpr int period = SynthVoice::controlPeriodSamples;
 
-// A whole control period runs on SIMD registers of consecutive samples: four with SSE or NEON,
-// eight with AVX.
-using Lanes = juce::dsp::SIMDRegister<float>;
-constexpr int laneCount = (int) Lanes::SIMDNumElements;
-constexpr int registersPerPeriod = period / laneCount;
-static_assert (period % laneCount == 0 && laneCount <= SynthVoice::maxLanes, "a period must fill whole registers");
+// The partial loop runs a whole control period on SIMD registers of consecutive samples: four
+// on the SSE2 path, eight with AVX2, sixteen with AVX-512. The helpers that return registers
+// are inlined into the code of their path, so that their calling convention never applies.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef float Lanes4 __attribute__ ((vector_size (4 * sizeof (float))));
+typedef float Lanes8 __attribute__ ((vector_size (8 * sizeof (float))));
+typedef float Lanes16 __attribute__ ((vector_size (16 * sizeof (float))));
 
-#if JUCE_INTEL && (JUCE_GCC || JUCE_CLANG) && ! defined (__AVX2__)
- #define PLAXELS_WIDE_PARTIALS 1
+template <DspPath> struct PathLanes { using Type = Lanes4; };
+template <> struct PathLanes<DspPath::avx2> { using Type = Lanes8; };
+template <> struct PathLanes<DspPath::avx512> { using Type = Lanes16; };
 
-// A build for plain SSE still runs the partial loop on eight lanes where the processor has AVX2
-// and FMA; the choice is made once, when the program loads, and fixes the rotation tables.
-constexpr int wideLaneCount = 8;
-using WideLanes = float __attribute__ ((vector_size (wideLaneCount * sizeof (float))));
-static_assert (period % wideLaneCount == 0 && wideLaneCount <= SynthVoice::maxLanes, "a period must fill whole registers");
+template <typename Lanes>
+constexpr int laneCountOf = (int) (sizeof (Lanes) / sizeof (float));
 
-int choosePartialLanes() noexcept
+static_assert (period % laneCountOf<Lanes16> == 0 && laneCountOf<Lanes16> <= SynthVoice::maxLanes, "a period must fill whole registers");
+
+template <typename Lanes>
+PLAXELS_DSP_INLINE inline Lanes loadLanes (const float* source) noexcept
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma") ? wideLaneCount : laneCount;
-}
-
-const int partialLanes = choosePartialLanes();
-
-__attribute__ ((target ("avx2,fma"))) inline WideLanes loadWide (const float* source) noexcept
-{
-    WideLanes v;
+    Lanes v;
     std::memcpy (&v, source, sizeof (v));
     return v;
 }
-#else
- #define PLAXELS_WIDE_PARTIALS 0
-constexpr int partialLanes = laneCount;
-#endif
+
+/** Every lane set to x. Written as a shuffle of the first lane: GCC makes of other forms a load of
+    a whole register at x or a register built lane by lane. */
+template <typename Lanes>
+PLAXELS_DSP_INLINE inline Lanes splat (float x) noexcept
+{
+    Lanes first {};
+    first[0] = x;
+    return __builtin_shuffle (first, decltype (first < first) {});
+}
+
+// a * b + c, fused on the paths with FMA, where the compiler makes one instruction of the lanes'
+// fused operations. Only the samples within a period go through it; what is carried from one
+// period to the next is rounded the same way on every path.
+PLAXELS_DSP_INLINE inline Lanes4 mulAdd (Lanes4 a, Lanes4 b, Lanes4 c) noexcept
+{
+    return a * b + c;
+}
+
+template <typename Lanes>
+PLAXELS_DSP_INLINE inline Lanes mulAdd (const Lanes& a, const Lanes& b, const Lanes& c) noexcept
+{
+    Lanes sum;
+    for (int lane = 0; lane < laneCountOf<Lanes>; ++lane)
+        sum[lane] = std::fma (a[lane], b[lane], c[lane]);
+    return sum;
+}
 
 // A length that is not a number plays the default one, and no life is longer than the longest
 // length a document keeps, so that a released voice always comes to its end.
@@ -125,14 +143,15 @@ void SynthVoice::stop() noexcept
     note = -1;
 }
 
-void SynthVoice::updateRotations (const SkyParameters& sky, double sampleRate) noexcept
+void SynthVoice::updateRotations (const SkyParameters& sky, double sampleRate, int lanes) noexcept
 {
     const auto spread = 1.0f + partialSpread * clamp01 (sky.pull);
-    if (rotations.sampleRate == sampleRate && rotations.spread == spread)
+    if (rotations.sampleRate == sampleRate && rotations.spread == spread && rotations.lanes == lanes)
         return;
 
     rotations.sampleRate = sampleRate;
     rotations.spread = spread;
+    rotations.lanes = lanes;
     const auto cap = std::min ((double) partialCapFraction * sampleRate, (double) maxFrequencyHz);
 
     for (int k = 0; k < numPartials; ++k)
@@ -145,11 +164,11 @@ void SynthVoice::updateRotations (const SkyParameters& sky, double sampleRate) n
         double c = 1.0, s = 0.0;
 
         // Lane j starts a register at sample j + 1 of the oscillator's phase and ends the
-        // register before it at sample j + 1 - partialLanes.
-        for (int lane = 0; lane < partialLanes; ++lane)
+        // register before it at sample j + 1 - lanes.
+        for (int lane = 0; lane < lanes; ++lane)
         {
-            rotations.backCos[k][partialLanes - 1 - lane] = (float) c;
-            rotations.backSin[k][partialLanes - 1 - lane] = (float) -s;
+            rotations.backCos[k][lanes - 1 - lane] = (float) c;
+            rotations.backSin[k][lanes - 1 - lane] = (float) -s;
 
             const auto next = c * s1 + s * c1;
             c = c * c1 - s * s1;
@@ -187,8 +206,16 @@ void SynthVoice::render (const VoiceParams& params, double sampleRate, float* ou
     if (! active || numSamples <= 0)
         return;
 
+    runOnDspPath ([&] (auto path) PLAXELS_DSP_INLINE { renderOn (path, params, sampleRate, out, numSamples); });
+}
+
+template <typename Path>
+PLAXELS_DSP_INLINE inline void SynthVoice::renderOn (Path, const VoiceParams& params, double sampleRate, float* out, int numSamples) noexcept
+{
+    using Lanes = typename PathLanes<Path::value>::Type;
+
     const auto& sky = params.sky;
-    updateRotations (sky, sampleRate);
+    updateRotations (sky, sampleRate, laneCountOf<Lanes>);
     updateDecays (sky, sampleRate);
 
     const auto cap = std::min (partialCapFraction * (float) sampleRate, maxFrequencyHz);
@@ -222,7 +249,7 @@ void SynthVoice::render (const VoiceParams& params, double sampleRate, float* ou
                 return;
 
             // Each period is rendered whole at its tick, so where blocks cut it changes nothing.
-            renderPeriod (periodOut);
+            renderPeriod (Path {}, periodOut);
 
             for (int i = 0; i < numPartials; ++i)
             {
@@ -242,7 +269,7 @@ void SynthVoice::render (const VoiceParams& params, double sampleRate, float* ou
     }
 }
 
-bool SynthVoice::controlTick (const SkyParameters& sky, const BlockConstants& constants) noexcept
+PLAXELS_DSP_INLINE inline bool SynthVoice::controlTick (const SkyParameters& sky, const BlockConstants& constants) noexcept
 {
     if (releasing)
     {
@@ -262,7 +289,7 @@ bool SynthVoice::controlTick (const SkyParameters& sky, const BlockConstants& co
 
     const auto scale = clamp01 (level) * clamp01 (level) * releaseLevel;
     // strokeHarmonic (stroke, top), with the octaves of the top taken once per block.
-    const auto filterPosition = 0.5f * std::exp2 (touchScaledStroke (stroke, sky.touch, velocity, 0.0f) * constants.topOctaves);
+    const auto filterPosition = 0.5f * exp2Inline (touchScaledStroke (stroke, sky.touch, velocity, 0.0f) * constants.topOctaves);
     const auto inverseFilterPosition = 1.0f / filterPosition;
 
     // The partial filter: two second-order low-pass magnitude responses at u = ratio / h, one with
@@ -353,94 +380,75 @@ void SynthVoice::advanceLife (const BlockConstants& constants, float targetSum) 
     }
 }
 
-#if PLAXELS_WIDE_PARTIALS
-__attribute__ ((target ("avx2,fma"))) void SynthVoice::renderPeriodWide (float* out) noexcept
+template <typename Lanes>
+PLAXELS_DSP_INLINE inline void SynthVoice::renderPeriodOn (float* out) noexcept
 {
-    constexpr int registers = period / wideLaneCount;
-    const WideLanes ramp = { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f };
-    WideLanes sum[registers] {};
+    constexpr int lanes = laneCountOf<Lanes>;
+    constexpr int registers = period / lanes;
 
+    Lanes ramp;
+    for (int lane = 0; lane < lanes; ++lane)
+        ramp[lane] = (float) lane;
+
+    Lanes sum[(size_t) registers] {};
+
+    // Each register holds consecutive samples of one partial. Within the period they follow the
+    // recurrence y[n + L] = 2 cos (L w) y[n] - y[n - L], started from the oscillator.
     for (int k = 0; k < numPartials; ++k)
     {
         if (isSilent (k))
             continue;
 
-        const auto s = sine[k], c = cosine[k];
-        auto y = loadWide (rotations.laneCos[k]) * s + loadWide (rotations.laneSin[k]) * c;
-        auto previous = loadWide (rotations.backCos[k]) * s + loadWide (rotations.backSin[k]) * c;
-        const auto twiceCos = rotations.twiceRegisterCos[k];
-        auto a = ramp * slope[k] + amplitude[k];
-        const auto step = slope[k] * (float) wideLaneCount;
+        const auto s = splat<Lanes> (sine[k]), c = splat<Lanes> (cosine[k]);
+        auto y = mulAdd (loadLanes<Lanes> (rotations.laneCos[k]), s, loadLanes<Lanes> (rotations.laneSin[k]) * c);
+        auto previous = mulAdd (loadLanes<Lanes> (rotations.backCos[k]), s, loadLanes<Lanes> (rotations.backSin[k]) * c);
+        const auto twiceCos = splat<Lanes> (rotations.twiceRegisterCos[k]);
 
+        const auto slopeNow = splat<Lanes> (slope[k]);
+        auto a = mulAdd (ramp, slopeNow, splat<Lanes> (amplitude[k]));
+        const auto step = slopeNow * (float) lanes;
+
+        // Unrolled, so that the sums stay in registers.
+       #pragma GCC unroll 8
         for (int r = 0; r < registers; ++r)
         {
-            sum[r] += y * a;
+            sum[r] = mulAdd (y, a, sum[r]);
             a += step;
-            const auto next = twiceCos * y - previous;
+            const auto next = mulAdd (twiceCos, y, -previous);
             previous = y;
             y = next;
         }
-
-        rotateByPeriod (k, s, c);
     }
 
     for (int r = 0; r < registers; ++r)
-        for (int lane = 0; lane < wideLaneCount; ++lane)
-            out[r * wideLaneCount + lane] = sum[r][lane];
-}
-#endif
+        std::memcpy (out + r * lanes, &sum[r], sizeof (Lanes));
 
-void SynthVoice::renderPeriod (float* out) noexcept
-{
-   #if PLAXELS_WIDE_PARTIALS
-    if (partialLanes == wideLaneCount)
-    {
-        renderPeriodWide (out);
-        return;
-    }
-   #endif
-
-    // Each register holds laneCount consecutive samples of one partial. Within the period they
-    // follow the recurrence y[n + L] = 2 cos (L w) y[n] - y[n - L], started from the oscillator;
-    // the oscillator itself is then rotated exactly by the whole period.
-    alignas (32) float ramp[laneCount];
-    for (int lane = 0; lane < laneCount; ++lane)
-        ramp[lane] = (float) lane;
-
-    const auto lanes = Lanes::fromRawArray (ramp);
-    Lanes sum[registersPerPeriod];
-    for (auto& r : sum)
-        r = Lanes::expand (0.0f);
-
+    // The oscillators themselves are rotated exactly by the whole period.
     for (int k = 0; k < numPartials; ++k)
     {
-        if (isSilent (k))
-            continue;
-
         const auto s = sine[k], c = cosine[k];
-        const auto laneCos = Lanes::fromRawArray (rotations.laneCos[k]);
-        const auto laneSin = Lanes::fromRawArray (rotations.laneSin[k]);
-
-        auto y = laneCos * s + laneSin * c;
-        auto previous = Lanes::fromRawArray (rotations.backCos[k]) * s + Lanes::fromRawArray (rotations.backSin[k]) * c;
-        const auto twiceCos = Lanes::expand (rotations.twiceRegisterCos[k]);
-
-        auto a = lanes * slope[k] + amplitude[k];
-        const auto step = Lanes::expand (slope[k] * (float) laneCount);
-
-        for (int r = 0; r < registersPerPeriod; ++r)
-        {
-            sum[r] += y * a;
-            a += step;
-            const auto next = twiceCos * y - previous;
-            previous = y;
-            y = next;
-        }
-
-        rotateByPeriod (k, s, c);
+        const auto turnedSine = s * rotations.periodCos[k] + c * rotations.periodSin[k];
+        const auto turnedCosine = c * rotations.periodCos[k] - s * rotations.periodSin[k];
+        const auto turns = ! isSilent (k);
+        sine[k] = turns ? turnedSine : s;
+        cosine[k] = turns ? turnedCosine : c;
     }
-
-    for (int r = 0; r < registersPerPeriod; ++r)
-        sum[r].copyToRawArray (out + r * laneCount);
 }
+
+__attribute__ ((noinline)) void SynthVoice::renderPeriod (OnDspPath<DspPath::sse2>, float* out) noexcept
+{
+    renderPeriodOn<Lanes4> (out);
+}
+
+#if PLAXELS_DSP_DISPATCH
+PLAXELS_TARGET_AVX2 __attribute__ ((noinline)) void SynthVoice::renderPeriod (OnDspPath<DspPath::avx2>, float* out) noexcept
+{
+    renderPeriodOn<Lanes8> (out);
+}
+
+PLAXELS_TARGET_AVX512 __attribute__ ((noinline)) void SynthVoice::renderPeriod (OnDspPath<DspPath::avx512>, float* out) noexcept
+{
+    renderPeriodOn<Lanes16> (out);
+}
+#endif
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DspPath.h"
 #include "processor/document/VoiceParams.h"
 
 #include <cstdint>
@@ -18,8 +19,8 @@ struct SynthVoice
     static constexpr int controlPeriodSamples = 32;
     static constexpr float minFrequencyHz = 20.0f;
     static constexpr float maxFrequencyHz = 18000.0f;
-    /** The widest SIMD register the partial loop may use, in floats. */
-    static constexpr int maxLanes = 8;
+    /** The widest SIMD register the partial loop may use, in floats (AVX-512). */
+    static constexpr int maxLanes = 16;
 
     /** Starts the voice at once, from silence and without a fade (also when it is stolen).
         pitch is a fractional MIDI pitch; velocity is clamped to 0..1. */
@@ -28,15 +29,15 @@ struct SynthVoice
     /** Makes the voice free. */
     void stop() noexcept;
 
-    /** Adds the next numSamples samples of the voice into out, playing with params.
-        When the voice ends inside the block, the rest of out is left alone. */
+    /** Adds the next numSamples samples of the voice into out, playing with params, on the DSP
+        path in force. When the voice ends inside the block, the rest of out is left alone. */
     void render (const VoiceParams& params, double sampleRate, float* out, int numSamples) noexcept;
 
-    alignas (32) float sine[numPartials] {};
-    alignas (32) float cosine[numPartials] {};
-    alignas (32) float amplitude[numPartials] {};
-    alignas (32) float slope[numPartials] {};
-    alignas (32) float decayEnvelope[numPartials] {};
+    alignas (64) float sine[numPartials] {};
+    alignas (64) float cosine[numPartials] {};
+    alignas (64) float amplitude[numPartials] {};
+    alignas (64) float slope[numPartials] {};
+    alignas (64) float decayEnvelope[numPartials] {};
     float elapsed = 0.0f;
     float heldTime = 0.0f;
     bool lingerDone = false;
@@ -58,19 +59,20 @@ private:
     };
 
     /** What each partial's oscillator needs, kept from block to block and recomputed only when
-        the rate or the partial spacing changes: the phases of one SIMD register of samples
-        and of the register before it, the recurrence factor between registers, and the
-        rotation by a whole control period. */
+        the rate, the partial spacing or the register width changes: the phases of one SIMD
+        register of samples and of the register before it, the recurrence factor between
+        registers, and the rotation by a whole control period. */
     struct Rotations
     {
         double sampleRate = 0.0;
         float spread = -1.0f;
+        int lanes = 0;
         float ratio[numPartials] {};
         float partialHz[numPartials] {};
-        alignas (32) float laneCos[numPartials][maxLanes] {};
-        alignas (32) float laneSin[numPartials][maxLanes] {};
-        alignas (32) float backCos[numPartials][maxLanes] {};
-        alignas (32) float backSin[numPartials][maxLanes] {};
+        alignas (64) float laneCos[numPartials][maxLanes] {};
+        alignas (64) float laneSin[numPartials][maxLanes] {};
+        alignas (64) float backCos[numPartials][maxLanes] {};
+        alignas (64) float backSin[numPartials][maxLanes] {};
         float twiceRegisterCos[numPartials] {};
         float periodCos[numPartials] {}, periodSin[numPartials] {};
     };
@@ -80,27 +82,29 @@ private:
     {
         double sampleRate = 0.0;
         float source[numPartials] {};
-        alignas (32) float factor[numPartials] {};
+        alignas (64) float factor[numPartials] {};
     };
 
-    void updateRotations (const SkyParameters& sky, double sampleRate) noexcept;
+    void updateRotations (const SkyParameters& sky, double sampleRate, int lanes) noexcept;
     void updateDecays (const SkyParameters& sky, double sampleRate) noexcept;
-    bool controlTick (const SkyParameters& sky, const BlockConstants& constants) noexcept;
     void advanceLife (const BlockConstants& constants, float targetSum) noexcept;
-    /** Writes the next whole control period into out (32-byte aligned). */
-    void renderPeriod (float* out) noexcept;
-    /** renderPeriod on eight lanes, for x86 builds without AVX2 running where it is available. */
-    void renderPeriodWide (float* out) noexcept;
+
+    // Compiled for each DSP path, in SynthVoice.cpp only.
+    template <typename Path>
+    inline void renderOn (Path, const VoiceParams& params, double sampleRate, float* out, int numSamples) noexcept;
+    inline bool controlTick (const SkyParameters& sky, const BlockConstants& constants) noexcept;
+    /** Writes the next whole control period into out, on the registers of a path. Not inlined
+        into the tick: inlined, the compiler loads each partial's numbers, which the tick has
+        just stored as whole registers, as a register at every offset, and such a load waits
+        until the stores it straddles have reached the cache. */
+    void renderPeriod (OnDspPath<DspPath::sse2>, float* out) noexcept;
+    void renderPeriod (OnDspPath<DspPath::avx2>, float* out) noexcept;
+    void renderPeriod (OnDspPath<DspPath::avx512>, float* out) noexcept;
+    template <typename Lanes>
+    inline void renderPeriodOn (float* out) noexcept;
 
     /** A partial that neither sounds nor moves keeps its phase and costs nothing. */
     bool isSilent (int partial) const noexcept { return amplitude[partial] == 0.0f && slope[partial] == 0.0f; }
-
-    /** Turns a partial's oscillator, which stood at (s, c), on by a whole control period. */
-    void rotateByPeriod (int partial, float s, float c) noexcept
-    {
-        sine[partial] = s * rotations.periodCos[partial] + c * rotations.periodSin[partial];
-        cosine[partial] = c * rotations.periodCos[partial] - s * rotations.periodSin[partial];
-    }
 
     /** The filter's gain on each partial, kept while the filter does not move. */
     struct FilterResponse
@@ -108,15 +112,15 @@ private:
         float inverseFilterPosition = -1.0f;
         float peakDamping = -1.0f;
         float spread = -1.0f;
-        alignas (32) float gain[numPartials] {};
+        alignas (64) float gain[numPartials] {};
     };
 
     Rotations rotations;
     Decays decays;
     FilterResponse response;
-    alignas (32) float base[numPartials] {};
-    alignas (32) float target[numPartials] {};
+    alignas (64) float base[numPartials] {};
+    alignas (64) float target[numPartials] {};
     /** The control period being played, rendered at its tick. */
-    alignas (32) float periodOut[controlPeriodSamples] {};
+    alignas (64) float periodOut[controlPeriodSamples] {};
 };
 }

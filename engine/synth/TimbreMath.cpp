@@ -10,13 +10,6 @@ float strokeHarmonic (float stroke, float top) noexcept
     return 0.5f * std::exp2 (clamp01 (stroke) * std::log2 (2.0f * limitedTop));
 }
 
-float touchScaledStroke (float stroke, float touch, float velocity, float offset) noexcept
-{
-    const auto safeOffset = std::isnan (offset) ? 0.0f : offset;
-    const auto scale = 1.0f - (1.0f - clamp01 (velocity)) * clamp01 (touch);
-    return clamp01 (safeOffset + scale * clamp01 (stroke));
-}
-
 float lifePosition (float t, float releaseTime, float lifeLength, float hold, float linger, bool& ended) noexcept
 {
     ended = false;

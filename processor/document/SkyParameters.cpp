@@ -47,35 +47,6 @@ float SkyParameters::topHarmonic (float frequencyHz) const noexcept
     return top > lowestTopHarmonic ? top : lowestTopHarmonic;
 }
 
-float SkyParameters::sampleLife (float phase, float& stroke, float& level) const noexcept
-{
-    const auto points = curvePointCount < 0 ? 0 : (curvePointCount > maxCurvePoints ? maxCurvePoints : curvePointCount);
-
-    if (points <= 0)
-    {
-        stroke = 1.0f;
-        level = 1.0f;
-        return level;
-    }
-
-    if (points == 1)
-    {
-        stroke = strokeCurve[0];
-        level = levelCurve[0];
-        return level;
-    }
-
-    const auto x = clamp01 (phase) * (float) (points - 1);
-    auto i = (int) x;
-    if (i > points - 2)
-        i = points - 2;
-
-    const auto f = x - (float) i;
-    stroke = strokeCurve[i] + f * (strokeCurve[i + 1] - strokeCurve[i]);
-    level = levelCurve[i] + f * (levelCurve[i + 1] - levelCurve[i]);
-    return level;
-}
-
 float SkyParameters::lingerTime() const noexcept
 {
     return clampNanSafe (linger, 0.0f, maxLingerSeconds);

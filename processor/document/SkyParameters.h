@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/document/ValueClamps.h"
+
 #include <cstdint>
 
 namespace Korvane
@@ -57,7 +59,8 @@ struct SkyParameters
     /** The filter top used for the piano picture at a note frequency in Hz. */
     float topHarmonic (float frequencyHz) const noexcept;
 
-    /** Reads both life curves at phase 0..1 into stroke and level; returns the level. */
+    /** Reads both life curves at phase 0..1 into stroke and level; returns the level. Inline:
+        the synth reads it every control tick of every voice. */
     float sampleLife (float phase, float& stroke, float& level) const noexcept;
 
     /** linger limited to 0..4 seconds, not-a-number giving 0. */
@@ -95,6 +98,35 @@ struct SkyParameters
     float linger;
     float touch;
 };
+
+inline float SkyParameters::sampleLife (float phase, float& stroke, float& level) const noexcept
+{
+    const auto points = curvePointCount < 0 ? 0 : (curvePointCount > maxCurvePoints ? maxCurvePoints : curvePointCount);
+
+    if (points <= 0)
+    {
+        stroke = 1.0f;
+        level = 1.0f;
+        return level;
+    }
+
+    if (points == 1)
+    {
+        stroke = strokeCurve[0];
+        level = levelCurve[0];
+        return level;
+    }
+
+    const auto x = clamp01 (phase) * (float) (points - 1);
+    auto i = (int) x;
+    if (i > points - 2)
+        i = points - 2;
+
+    const auto f = x - (float) i;
+    stroke = strokeCurve[i] + f * (strokeCurve[i + 1] - strokeCurve[i]);
+    level = levelCurve[i] + f * (levelCurve[i + 1] - levelCurve[i]);
+    return level;
+}
 }
 
 /** The highest harmonic number the CUT setting lets through: 1 at cut 0,
