@@ -2,7 +2,9 @@
 
 #include "ProcessorTestSupport.h"
 #include "platform/EnvironmentSwitch.h"
+#include "support/DspPaths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <vector>
@@ -30,6 +32,9 @@ constexpr int keptSampleStarts[] = { 3 * samplesPerBeat + 1000, 7 * samplesPerBe
 constexpr int keptSamplesEach = 8;
 /** Float sums in another order differ in the last bits; a change of the sound is far larger. */
 constexpr double audioTolerance = 2.0e-6;
+/** Between the DSP paths, whose fused multiply-adds and register widths round the partials
+    differently. */
+constexpr double pathTolerance = 1.0e-5;
 
 const char* const stateFileName = "golden-state.bin";
 const char* const renderFileName = "golden-render.txt";
@@ -131,9 +136,10 @@ juce::MemoryBlock goldenDocumentState()
     return stateOf (processor);
 }
 
-/** What the processor played: one line per MIDI message (its sample and bytes), then the RMS of
-    each beat and the kept samples, per channel. */
-juce::StringArray renderGolden (const juce::MemoryBlock& state)
+/** Plays a saved state through a fresh processor from beat 0, handing each block's audio and MIDI
+    and its first sample to onBlock. */
+template <typename OnBlock>
+void playState (const juce::MemoryBlock& state, int blocks, OnBlock&& onBlock)
 {
     KorvaneAudioProcessor processor;
     FakePlayHead host;
@@ -142,27 +148,44 @@ juce::StringArray renderGolden (const juce::MemoryBlock& state)
     processor.joinPianoLoader();
     processor.setStateInformation (state.getData(), (int) state.getSize());
     processor.getEngine().seedRandom (probabilitySeed);
-
-    juce::StringArray lines;
-    double squares[numBeats][2] {};
-    std::vector<float> kept[2];
     TestBlock block { blockSize };
 
-    for (int b = 0; b < numBlocks; ++b)
+    for (int b = 0; b < blocks; ++b)
     {
         const auto blockStart = b * blockSize;
         host.set (true, 120.0, (double) blockStart / samplesPerBeat);
         processor.processBlock (block.audio, block.midi);
+        onBlock (block, blockStart);
+    }
 
-        for (const auto metadata : block.midi)
-        {
-            auto line = "midi " + juce::String (blockStart + metadata.samplePosition);
+    processor.setPlayHead (nullptr);
+}
 
-            for (int i = 0; i < metadata.numBytes; ++i)
-                line << " " << juce::String::toHexString (metadata.data[i]).paddedLeft ('0', 2);
+/** One line per MIDI message of a block: its sample and bytes. */
+void addMidiLines (juce::StringArray& lines, const juce::MidiBuffer& midi, int blockStart)
+{
+    for (const auto metadata : midi)
+    {
+        auto line = "midi " + juce::String (blockStart + metadata.samplePosition);
 
-            lines.add (line);
-        }
+        for (int i = 0; i < metadata.numBytes; ++i)
+            line << " " << juce::String::toHexString (metadata.data[i]).paddedLeft ('0', 2);
+
+        lines.add (line);
+    }
+}
+
+/** What the processor played: one line per MIDI message, then the RMS of each beat and the kept
+    samples, per channel. */
+juce::StringArray renderGolden (const juce::MemoryBlock& state)
+{
+    juce::StringArray lines;
+    double squares[numBeats][2] {};
+    std::vector<float> kept[2];
+
+    playState (state, numBlocks, [&] (const TestBlock& block, int blockStart)
+    {
+        addMidiLines (lines, block.midi, blockStart);
 
         for (int channel = 0; channel < 2; ++channel)
         {
@@ -177,9 +200,7 @@ juce::StringArray renderGolden (const juce::MemoryBlock& state)
                         kept[channel].push_back (sample);
             }
         }
-    }
-
-    processor.setPlayHead (nullptr);
+    });
 
     for (int beat = 0; beat < numBeats; ++beat)
         lines.add ("rms " + juce::String (beat) + " " + juce::String (std::sqrt (squares[beat][0] / samplesPerBeat), 9)
@@ -248,16 +269,9 @@ TEST (GoldenRender, TheDocumentSavesTheStoredStateAndTheStoredStateLoadsByteForB
     EXPECT_TRUE (stateOf (processor) == stored) << "the stored state no longer loads and saves unchanged";
 }
 
-TEST (GoldenRender, TheStoredStatePlaysTheStoredMidiAndAudio)
+/** The played lines against the stored ones: MIDI byte for byte, levels and samples within tolerance. */
+void expectStoredRender (const juce::StringArray& played, const juce::StringArray& expected, double tolerance)
 {
-    if (reprintIfAsked())
-        GTEST_SKIP() << "golden files reprinted";
-
-    juce::MemoryBlock state;
-    ASSERT_TRUE (dataFolder().getChildFile (stateFileName).loadFileAsData (state));
-
-    const auto expected = readRenderFile();
-    const auto played = renderGolden (state);
     ASSERT_EQ (played.size(), expected.size());
 
     int midiLines = 0;
@@ -276,9 +290,115 @@ TEST (GoldenRender, TheStoredStatePlaysTheStoredMidiAndAudio)
         ASSERT_EQ (got.numbers.size(), want.numbers.size()) << expected[i];
 
         for (size_t n = 0; n < want.numbers.size(); ++n)
-            EXPECT_NEAR (got.numbers[n], want.numbers[n], audioTolerance) << expected[i];
+            EXPECT_NEAR (got.numbers[n], want.numbers[n], tolerance) << expected[i];
     }
 
     // The passage is busy enough to stand for the whole instrument.
     EXPECT_GT (midiLines, 100);
+}
+
+juce::MemoryBlock storedState()
+{
+    juce::MemoryBlock state;
+    dataFolder().getChildFile (stateFileName).loadFileAsData (state);
+    return state;
+}
+
+TEST (GoldenRender, TheStoredStatePlaysTheStoredMidiAndAudio)
+{
+    if (reprintIfAsked())
+        GTEST_SKIP() << "golden files reprinted";
+
+    const auto state = storedState();
+    ASSERT_GT (state.getSize(), 0u);
+    expectStoredRender (renderGolden (state), readRenderFile(), audioTolerance);
+}
+
+TEST (GoldenRender, EveryDspPathThisProcessorHasPlaysTheStoredMidiAndAudio)
+{
+    const auto state = storedState();
+    ASSERT_GT (state.getSize(), 0u);
+    const auto expected = readRenderFile();
+
+    for (const auto path : plaxels::test::availableDspPaths())
+    {
+        SCOPED_TRACE (Korvane::getDspPathName (path));
+        const plaxels::test::ScopedDspPath onPath (path);
+        expectStoredRender (renderGolden (state), expected, pathTolerance);
+    }
+}
+
+TEST (GoldenRender, EveryDspPathPlaysThirtySecondsOfDelayAndReverbFeedbackAsTheSse2PathDoes)
+{
+    const auto paths = plaxels::test::availableDspPaths();
+    if (paths.size() < 2)
+        GTEST_SKIP() << "this processor has the SSE2 path only";
+
+    // The stored document with long delay repeats and a room that rings long: what the paths
+    // round differently circulates through both for the whole render.
+    const auto stored = storedState();
+    KorvaneAudioProcessor source;
+    source.setStateInformation (stored.getData(), (int) stored.getSize());
+    auto delay = source.getModel().getDelay();
+    delay.feedback = 0.8f;
+    source.getModel().setDelay (delay);
+    auto space = source.getModel().getSpace();
+    space.size = 0.9f;
+    source.getModel().setSpace (space);
+    const auto state = stateOf (source);
+
+    constexpr int seconds = 30;
+    constexpr int blocks = seconds * (int) rate / blockSize;
+
+    juce::StringArray referenceMidi;
+    std::vector<float> reference;
+    reference.reserve ((size_t) blocks * blockSize * 2);
+
+    {
+        const plaxels::test::ScopedDspPath onPath (Korvane::DspPath::sse2);
+        playState (state, blocks, [&] (const TestBlock& block, int blockStart)
+        {
+            addMidiLines (referenceMidi, block.midi, blockStart);
+            for (int channel = 0; channel < 2; ++channel)
+                reference.insert (reference.end(), block.audio.getReadPointer (channel), block.audio.getReadPointer (channel) + blockSize);
+        });
+    }
+
+    double referencePeak = 0.0;
+    for (const auto sample : reference)
+        referencePeak = std::max (referencePeak, (double) std::abs (sample));
+
+    // The feedback must keep the render loud to the end, or the comparison proves little.
+    EXPECT_GT (referencePeak, 0.1);
+
+    for (size_t p = 1; p < paths.size(); ++p)
+    {
+        SCOPED_TRACE (Korvane::getDspPathName (paths[p]));
+        const plaxels::test::ScopedDspPath onPath (paths[p]);
+
+        juce::StringArray midi;
+        double largestDifference = 0.0;
+        int largestAt = -1;
+        size_t next = 0;
+
+        playState (state, blocks, [&] (const TestBlock& block, int blockStart)
+        {
+            addMidiLines (midi, block.midi, blockStart);
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto difference = std::abs ((double) block.audio.getSample (channel, i) - reference[next++]);
+                    if (difference > largestDifference)
+                    {
+                        largestDifference = difference;
+                        largestAt = blockStart + i;
+                    }
+                }
+            }
+        });
+
+        EXPECT_TRUE (midi == referenceMidi) << midi.size() << " MIDI lines against " << referenceMidi.size();
+        EXPECT_LE (largestDifference, pathTolerance) << "at sample " << largestAt << " of a render peaking at " << referencePeak;
+    }
 }

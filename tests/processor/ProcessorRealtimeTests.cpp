@@ -4,6 +4,7 @@
 #include "ProcessorTestSupport.h"
 #include "processor/VoiceSlot.h"
 #include "support/AllocationCounter.h"
+#include "support/DspPaths.h"
 
 #include <atomic>
 #include <thread>
@@ -124,7 +125,7 @@ TEST (ProcessorRealtime, PublishedRecordsReachTheBlocksWholeWhileTheMessageThrea
     EXPECT_EQ (torn.load(), 0) << "of " << blocks.load() << " blocks";
 }
 
-TEST (ProcessorRealtime, BlocksAllocateNothingWithVoicesSoundingAndEveryGestureLoopPlaying)
+TEST (ProcessorRealtime, BlocksAllocateNothingOnAnyDspPathWithVoicesSoundingAndEveryGestureLoopPlaying)
 {
     if (! plaxels::test::allocationCountingAvailable())
         GTEST_SKIP() << "allocation counting is off in this build";
@@ -150,17 +151,23 @@ TEST (ProcessorRealtime, BlocksAllocateNothingWithVoicesSoundingAndEveryGestureL
     // Room beyond the largest size: shrinking and growing within it never reallocates.
     TestBlock block (4096);
     const int sizes[] = { 512, 1, 37, 511, 2048 };
+    const auto paths = plaxels::test::availableDspPaths();
     const plaxels::test::AllocationScope allocations;
 
-    for (int round = 0; round < 20; ++round)
+    for (const auto path : paths)
     {
-        for (const auto numSamples : sizes)
-        {
-            block.audio.setSize (2, numSamples, false, false, true);
-            processor.processBlock (block.audio, block.midi);
-        }
+        const plaxels::test::ScopedDspPath onPath (path);
 
-        model.getGestureLoops().getLane (GestureLoopStore::spaceLane).loops[0].held.store (round % 2 == 0);
+        for (int round = 0; round < 20; ++round)
+        {
+            for (const auto numSamples : sizes)
+            {
+                block.audio.setSize (2, numSamples, false, false, true);
+                processor.processBlock (block.audio, block.midi);
+            }
+
+            model.getGestureLoops().getLane (GestureLoopStore::spaceLane).loops[0].held.store (round % 2 == 0);
+        }
     }
 
     EXPECT_EQ (allocations.count(), 0);
