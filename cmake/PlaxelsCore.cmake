@@ -20,9 +20,9 @@ find_package (X11 REQUIRED)
 # (the oscillators, the envelopes, the delay's feedback) differently on the paths with FMA, so
 # that they drift apart from the SSE2 path: those files fuse only where they say so.
 set_source_files_properties (
+    "${CMAKE_SOURCE_DIR}/engine/DspMix.cpp"
     "${CMAKE_SOURCE_DIR}/engine/synth/SynthVoice.cpp"
     "${CMAKE_SOURCE_DIR}/engine/fx/ModulatedDelay.cpp"
-    "${CMAKE_SOURCE_DIR}/engine/fx/SendBus.cpp"
     PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 
 # The HUD typefaces, committed as TrueType files (tools/fetch-hud-fonts.sh made them).

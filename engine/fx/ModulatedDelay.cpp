@@ -1,5 +1,6 @@
 #include "engine/fx/ModulatedDelay.h"
 
+#include "engine/DspPath.h"
 #include "processor/document/ValueClamps.h"
 
 #include <algorithm>
@@ -35,18 +36,6 @@ void ModulatedDelay::reset() noexcept
     lfoLeftStep = lfoRightStep = 0.0f;
 }
 
-float ModulatedDelay::softClip (float x) noexcept
-{
-    if (x > 3.0f)
-        return 1.0f;
-
-    if (x < -3.0f)
-        return -1.0f;
-
-    const auto x2 = x * x;
-    return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
-}
-
 void ModulatedDelay::updateLfoTargets (float slowDepth, float fastDepth, float slowRate, float fastRate) noexcept
 {
     constexpr auto twoPi = juce::MathConstants<float>::twoPi;
@@ -78,7 +67,7 @@ void ModulatedDelay::updateLfoTargets (float slowDepth, float fastDepth, float s
     lfoCountdown = lfoPeriodSamples;
 }
 
-forcedinline float ModulatedDelay::processTap (DelayLine& line, float delaySamples, float input, const BlockConstants& k) noexcept
+PLAXELS_DSP_INLINE inline float ModulatedDelay::processTap (DelayLine& line, float delaySamples, float input, const BlockConstants& k) noexcept
 {
     const auto d = juce::jlimit (2.0f, (float) (lineLength - 4), delaySamples);
 
@@ -105,6 +94,12 @@ forcedinline float ModulatedDelay::processTap (DelayLine& line, float delaySampl
 
 void ModulatedDelay::processBlock (juce::AudioBuffer<float>& buffer, int numSamples,
                                    float time, float feedback, float wet, float age) noexcept
+{
+    runOnDspPath ([&] (auto) PLAXELS_DSP_INLINE { processOnPath (buffer, numSamples, time, feedback, wet, age); });
+}
+
+PLAXELS_DSP_INLINE inline void ModulatedDelay::processOnPath (juce::AudioBuffer<float>& buffer, int numSamples,
+                                                             float time, float feedback, float wet, float age) noexcept
 {
     const auto w = clamp01 (wet);
     const auto n = std::min (numSamples, buffer.getNumSamples());

@@ -22,7 +22,8 @@ public:
     /** Clears the lines, the time smoothing and the modulation state without reallocating. */
     void reset() noexcept;
 
-    /** Processes the first numSamples samples of a mono or stereo buffer in place.
+    /** Processes the first numSamples samples of a mono or stereo buffer in place, on the DSP
+        path in force.
         time, feedback, wet and age are 0..1 (clamped here; not-a-number counts as 0).
         A mono buffer runs only the left line; channels beyond the second are left alone. */
     void processBlock (juce::AudioBuffer<float>& buffer, int numSamples,
@@ -33,7 +34,17 @@ public:
 
     /** The rational soft clip of the feedback path: x (x^2 + 27) / (9 x^2 + 27), held at +-1
         beyond +-3. */
-    static float softClip (float x) noexcept;
+    static float softClip (float x) noexcept
+    {
+        if (x > 3.0f)
+            return 1.0f;
+
+        if (x < -3.0f)
+            return -1.0f;
+
+        const auto x2 = x * x;
+        return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
+    }
 
     static constexpr double maxDelaySeconds = 1.6;
     static constexpr int guardSamples = 8;
@@ -67,7 +78,9 @@ private:
     };
 
     void updateLfoTargets (float slowDepth, float fastDepth, float slowRate, float fastRate) noexcept;
-    float processTap (DelayLine& line, float delaySamples, float input, const BlockConstants& k) noexcept;
+    // Compiled for each DSP path, in ModulatedDelay.cpp only.
+    inline void processOnPath (juce::AudioBuffer<float>& buffer, int numSamples, float time, float feedback, float wet, float age) noexcept;
+    inline float processTap (DelayLine& line, float delaySamples, float input, const BlockConstants& k) noexcept;
 
     DelayLine lines[2];
     double sampleRate = 48000.0;

@@ -1,5 +1,6 @@
 #include "engine/fx/SendBus.h"
 
+#include "engine/DspMix.h"
 #include "processor/document/ValueClamps.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ void SendBus::addLayer (const juce::AudioBuffer<float>& layer, int numSamples, f
 
     const auto channels = std::min (layer.getNumChannels(), 2);
     for (int c = 0; c < channels; ++c)
-        layerSend.addFrom (0, 0, layer, c, 0, count, gain / (float) channels);
+        addScaled (layerSend.getWritePointer (0), layer.getReadPointer (c), count, gain / (float) channels);
 }
 
 void SendBus::beginBlock (int numSamples) noexcept
@@ -75,7 +76,7 @@ void SendBus::beginBlock (int numSamples) noexcept
 
 void SendBus::addVoices (const juce::AudioBuffer<float>& source, int channel, int numSamples, float gain) noexcept
 {
-    bus.addFrom (0, 0, source, channel, 0, numSamples, gain);
+    addScaled (bus.getWritePointer (0), source.getReadPointer (channel), numSamples, gain);
 }
 
 void SendBus::renderReturns (juce::AudioBuffer<float>& output, int n, bool voicesSent) noexcept
@@ -84,7 +85,7 @@ void SendBus::renderReturns (juce::AudioBuffer<float>& output, int n, bool voice
 
     if (layerHasContent)
     {
-        bus.addFrom (0, 0, layerSend, 0, 0, n);
+        addScaled (bus.getWritePointer (0), layerSend.getReadPointer (0), n, 1.0f);
         layerHasContent = false;
         sent = true;
     }
@@ -117,11 +118,11 @@ void SendBus::renderDelay (juce::AudioBuffer<float>& output, int n, const DelayS
     delay.processBlock (delayScratch, n, settings.time, settings.feedback, 1.0f, settings.age);
 
     for (int c = 0; c < std::min (output.getNumChannels(), 2); ++c)
-        output.addFrom (c, 0, delayScratch, c, 0, n, mix);
+        addScaled (output.getWritePointer (c), delayScratch.getReadPointer (c), n, mix);
 
     // The echoes reach the reverb as well.
-    bus.addFrom (0, 0, delayScratch, 0, 0, n, 0.5f * mix);
-    bus.addFrom (0, 0, delayScratch, 1, 0, n, 0.5f * mix);
+    addScaled (bus.getWritePointer (0), delayScratch.getReadPointer (0), n, 0.5f * mix);
+    addScaled (bus.getWritePointer (0), delayScratch.getReadPointer (1), n, 0.5f * mix);
 }
 
 void SendBus::renderReverb (juce::AudioBuffer<float>& output, int n, const SpaceSettings& settings) noexcept
@@ -135,7 +136,7 @@ void SendBus::renderReverb (juce::AudioBuffer<float>& output, int n, const Space
     reverb.processBlock (bus, n);
 
     for (int c = 0; c < std::min (output.getNumChannels(), 2); ++c)
-        output.addFrom (c, 0, bus, c, 0, n, mix);
+        addScaled (output.getWritePointer (c), bus.getReadPointer (c), n, mix);
 }
 
 void SendBus::endBlock() noexcept

@@ -1,5 +1,6 @@
 #include "engine/synth/SynthEngine.h"
 
+#include "engine/DspMix.h"
 #include "processor/document/ValueClamps.h"
 
 #include <algorithm>
@@ -160,7 +161,7 @@ bool SynthEngine::renderVoices (juce::AudioBuffer<float>& output, int n) noexcep
             continue;
 
         for (int c = 0; c < outputChannels; ++c)
-            output.addFrom (c, 0, voiceScratch, channel, 0, n);
+            addScaled (output.getWritePointer (c), voiceScratch.getReadPointer (channel), n, 1.0f);
 
         const auto send = clamp01 (getChannelParamsInUse (channel).send);
         if (send > 0.0f)
