@@ -288,9 +288,8 @@ PLAXELS_DSP_INLINE inline bool SynthVoice::controlTick (const SkyParameters& sky
     sky.sampleLife (elapsed / constants.life, stroke, level);
 
     const auto scale = clamp01 (level) * clamp01 (level) * releaseLevel;
-    // strokeHarmonic (stroke, top), with the octaves of the top taken once per block.
-    const auto filterPosition = 0.5f * exp2Inline (touchScaledStroke (stroke, sky.touch, velocity, 0.0f) * constants.topOctaves);
-    const auto inverseFilterPosition = 1.0f / filterPosition;
+    // 1 / strokeHarmonic (stroke, top), with the octaves of the top taken once per block.
+    const auto inverseFilterPosition = 2.0f * exp2Inline (-touchScaledStroke (stroke, sky.touch, velocity, 0.0f) * constants.topOctaves);
 
     // The partial filter: two second-order low-pass magnitude responses at u = ratio / h, one with
     // Q 1.33 and one with the voice's resonance, as resonanceGain (u, 1.33) * resonanceGain (u, Q).
@@ -315,7 +314,7 @@ PLAXELS_DSP_INLINE inline bool SynthVoice::controlTick (const SkyParameters& sky
 
     for (int i = 0; i < numPartials; ++i)
     {
-        target[i] = response.gain[i] * decayEnvelope[i] * base[i] * scale;
+        target[i] = response.gain[i] * (decayEnvelope[i] * base[i] * scale);
         decayEnvelope[i] *= decays.factor[i];
         slope[i] = (target[i] - amplitude[i]) / (float) period;
     }
@@ -341,7 +340,7 @@ PLAXELS_DSP_INLINE inline bool SynthVoice::controlTick (const SkyParameters& sky
     return true;
 }
 
-void SynthVoice::advanceLife (const BlockConstants& constants, float targetSum) noexcept
+PLAXELS_DSP_INLINE inline void SynthVoice::advanceLife (const BlockConstants& constants, float targetSum) noexcept
 {
     if (held)
     {

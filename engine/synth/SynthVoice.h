@@ -87,12 +87,12 @@ private:
 
     void updateRotations (const SkyParameters& sky, double sampleRate, int lanes) noexcept;
     void updateDecays (const SkyParameters& sky, double sampleRate) noexcept;
-    void advanceLife (const BlockConstants& constants, float targetSum) noexcept;
 
     // Compiled for each DSP path, in SynthVoice.cpp only.
     template <typename Path>
     inline void renderOn (Path, const VoiceParams& params, double sampleRate, float* out, int numSamples) noexcept;
     inline bool controlTick (const SkyParameters& sky, const BlockConstants& constants) noexcept;
+    inline void advanceLife (const BlockConstants& constants, float targetSum) noexcept;
     /** Writes the next whole control period into out, on the registers of a path. Not inlined
         into the tick: inlined, the compiler loads each partial's numbers, which the tick has
         just stored as whole registers, as a register at every offset, and such a load waits

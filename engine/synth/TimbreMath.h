@@ -32,7 +32,7 @@ inline float exp2Inline (float x) noexcept
     // The table is made by the compiler from the series of each entry.
     constexpr int stepBits = 5;
     constexpr int steps = 1 << stepBits;
-    constexpr int terms = 6;
+    constexpr int terms = 6; // as written out below
     constexpr double ln2 = 0.693147180559945309417232121458176568;
 
     struct Tables
@@ -67,9 +67,10 @@ inline float exp2Inline (float x) noexcept
     const auto n = (int) (scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5);
     const auto r = (scaled - (double) n) / steps;
 
-    auto power = tables.series[terms - 1];
-    for (int k = terms - 2; k >= 0; --k)
-        power = power * r + tables.series[k];
+    // The series in pairs of terms, which do not wait for each other.
+    const auto* c = tables.series;
+    const auto r2 = r * r;
+    const auto power = (c[0] + c[1] * r) + r2 * ((c[2] + c[3] * r) + r2 * (c[4] + c[5] * r));
 
     const auto scaleBits = (std::uint64_t) ((n >> stepBits) + 1023) << 52;
     double scale;
