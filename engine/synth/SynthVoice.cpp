@@ -54,14 +54,25 @@ PLAXELS_DSP_INLINE inline Lanes loadLanes (const float* source) noexcept
     return v;
 }
 
-/** Every lane set to x. Written as a shuffle of the first lane: GCC makes of other forms a load of
-    a whole register at x or a register built lane by lane. */
+/** Every lane set to x. Written as a shuffle of the first lane: GCC makes of other forms a register
+    built lane by lane. */
 template <typename Lanes>
 PLAXELS_DSP_INLINE inline Lanes splat (float x) noexcept
 {
     Lanes first {};
     first[0] = x;
     return __builtin_shuffle (first, decltype (first < first) {});
+}
+
+/** One partial's number, loaded alone: GCC otherwise loads a whole register from it, which
+    straddles what the control tick has just stored and so waits until those stores are done. */
+PLAXELS_DSP_INLINE inline float loadScalar (const float& x) noexcept
+{
+    auto value = x;
+   #if PLAXELS_DSP_DISPATCH
+    asm ("" : "+x" (value));
+   #endif
+    return value;
 }
 
 // a * b + c, fused on the paths with FMA, where the compiler makes one instruction of the lanes'
@@ -288,29 +299,7 @@ PLAXELS_DSP_INLINE inline bool SynthVoice::controlTick (const SkyParameters& sky
     sky.sampleLife (elapsed / constants.life, stroke, level);
 
     const auto scale = clamp01 (level) * clamp01 (level) * releaseLevel;
-    // 1 / strokeHarmonic (stroke, top), with the octaves of the top taken once per block.
-    const auto inverseFilterPosition = 2.0f * exp2Inline (-touchScaledStroke (stroke, sky.touch, velocity, 0.0f) * constants.topOctaves);
-
-    // The partial filter: two second-order low-pass magnitude responses at u = ratio / h, one with
-    // Q 1.33 and one with the voice's resonance, as resonanceGain (u, 1.33) * resonanceGain (u, Q).
-    // While the filter stands still, as it does at the hold point, its response is kept.
-    if (response.inverseFilterPosition != inverseFilterPosition || response.peakDamping != constants.peakDamping
-        || response.spread != rotations.spread)
-    {
-        response.inverseFilterPosition = inverseFilterPosition;
-        response.peakDamping = constants.peakDamping;
-        response.spread = rotations.spread;
-
-        for (int i = 0; i < numPartials; ++i)
-        {
-            const auto u = rotations.ratio[i] * inverseFilterPosition;
-            const auto u2 = u * u;
-            const auto v = (1.0f - u2) * (1.0f - u2);
-            const auto denominator = std::max (u2 * fixedDamping + v, minResponseDenominator)
-                                     * std::max (u2 * constants.peakDamping + v, minResponseDenominator);
-            response.gain[i] = inverseSqrt (denominator);
-        }
-    }
+    updateResponse (filterOctaves (sky, stroke, constants), constants.peakDamping);
 
     for (int i = 0; i < numPartials; ++i)
     {
@@ -337,7 +326,46 @@ PLAXELS_DSP_INLINE inline bool SynthVoice::controlTick (const SkyParameters& sky
     if (! releasing)
         advanceLife (constants, targetSum);
 
+    // The next tick's response, reckoned now from the next place on the life: its long chain of
+    // arithmetic then runs beside this period's partial loop, not before the next one. The next
+    // tick keeps it unless what it depends on has changed.
+    float nextStroke = 1.0f, nextLevel = 1.0f;
+    sky.sampleLife (elapsed / constants.life, nextStroke, nextLevel);
+    updateResponse (filterOctaves (sky, nextStroke, constants), constants.peakDamping);
+
     return true;
+}
+
+PLAXELS_DSP_INLINE inline float SynthVoice::filterOctaves (const SkyParameters& sky, float stroke, const BlockConstants& constants) const noexcept
+{
+    // strokeHarmonic (stroke, top) is half a harmonic raised by this many octaves, with the
+    // octaves of the top taken once per block.
+    return touchScaledStroke (stroke, sky.touch, velocity, 0.0f) * constants.topOctaves;
+}
+
+PLAXELS_DSP_INLINE inline void SynthVoice::updateResponse (float octaves, float peakDamping) noexcept
+{
+    // While the filter stands still, as it does at the hold point, its response is kept.
+    if (response.octaves == octaves && response.peakDamping == peakDamping && response.spread == rotations.spread)
+        return;
+
+    response.octaves = octaves;
+    response.peakDamping = peakDamping;
+    response.spread = rotations.spread;
+
+    // The partial filter: two second-order low-pass magnitude responses at u = ratio / h, one with
+    // Q 1.33 and one with the voice's resonance, as resonanceGain (u, 1.33) * resonanceGain (u, Q).
+    const auto inverseFilterPosition = 2.0f * exp2Inline (-octaves);
+
+    for (int i = 0; i < numPartials; ++i)
+    {
+        const auto u = rotations.ratio[i] * inverseFilterPosition;
+        const auto u2 = u * u;
+        const auto v = (1.0f - u2) * (1.0f - u2);
+        const auto denominator = std::max (u2 * fixedDamping + v, minResponseDenominator)
+                                 * std::max (u2 * peakDamping + v, minResponseDenominator);
+        response.gain[i] = inverseSqrt (denominator);
+    }
 }
 
 PLAXELS_DSP_INLINE inline void SynthVoice::advanceLife (const BlockConstants& constants, float targetSum) noexcept
@@ -391,20 +419,23 @@ PLAXELS_DSP_INLINE inline void SynthVoice::renderPeriodOn (float* out) noexcept
 
     Lanes sum[(size_t) registers] {};
 
+    // The sounding partials as bits, found with one vector comparison instead of one branch each.
+    std::uint32_t sounding = 0;
+    for (int k = 0; k < numPartials; ++k)
+        sounding |= (isSilent (k) ? 0u : 1u) << k;
+
     // Each register holds consecutive samples of one partial. Within the period they follow the
     // recurrence y[n + L] = 2 cos (L w) y[n] - y[n - L], started from the oscillator.
-    for (int k = 0; k < numPartials; ++k)
+    for (auto partials = sounding; partials != 0; partials &= partials - 1)
     {
-        if (isSilent (k))
-            continue;
-
-        const auto s = splat<Lanes> (sine[k]), c = splat<Lanes> (cosine[k]);
+        const auto k = __builtin_ctz (partials);
+        const auto s = splat<Lanes> (loadScalar (sine[k])), c = splat<Lanes> (loadScalar (cosine[k]));
         auto y = mulAdd (loadLanes<Lanes> (rotations.laneCos[k]), s, loadLanes<Lanes> (rotations.laneSin[k]) * c);
         auto previous = mulAdd (loadLanes<Lanes> (rotations.backCos[k]), s, loadLanes<Lanes> (rotations.backSin[k]) * c);
         const auto twiceCos = splat<Lanes> (rotations.twiceRegisterCos[k]);
 
-        const auto slopeNow = splat<Lanes> (slope[k]);
-        auto a = mulAdd (ramp, slopeNow, splat<Lanes> (amplitude[k]));
+        const auto slopeNow = splat<Lanes> (loadScalar (slope[k]));
+        auto a = mulAdd (ramp, slopeNow, splat<Lanes> (loadScalar (amplitude[k])));
         const auto step = slopeNow * (float) lanes;
 
         // Unrolled, so that the sums stay in registers.
@@ -428,7 +459,7 @@ PLAXELS_DSP_INLINE inline void SynthVoice::renderPeriodOn (float* out) noexcept
         const auto s = sine[k], c = cosine[k];
         const auto turnedSine = s * rotations.periodCos[k] + c * rotations.periodSin[k];
         const auto turnedCosine = c * rotations.periodCos[k] - s * rotations.periodSin[k];
-        const auto turns = ! isSilent (k);
+        const auto turns = (sounding >> k) & 1u;
         sine[k] = turns ? turnedSine : s;
         cosine[k] = turns ? turnedCosine : c;
     }

@@ -93,6 +93,8 @@ private:
     inline void renderOn (Path, const VoiceParams& params, double sampleRate, float* out, int numSamples) noexcept;
     inline bool controlTick (const SkyParameters& sky, const BlockConstants& constants) noexcept;
     inline void advanceLife (const BlockConstants& constants, float targetSum) noexcept;
+    inline float filterOctaves (const SkyParameters& sky, float stroke, const BlockConstants& constants) const noexcept;
+    inline void updateResponse (float octaves, float peakDamping) noexcept;
     /** Writes the next whole control period into out, on the registers of a path. Not inlined
         into the tick: inlined, the compiler loads each partial's numbers, which the tick has
         just stored as whole registers, as a register at every offset, and such a load waits
@@ -106,10 +108,10 @@ private:
     /** A partial that neither sounds nor moves keeps its phase and costs nothing. */
     bool isSilent (int partial) const noexcept { return amplitude[partial] == 0.0f && slope[partial] == 0.0f; }
 
-    /** The filter's gain on each partial, kept while the filter does not move. */
+    /** The filter's gain on each partial at a filter position, kept while the filter does not move. */
     struct FilterResponse
     {
-        float inverseFilterPosition = -1.0f;
+        float octaves = -1.0f;
         float peakDamping = -1.0f;
         float spread = -1.0f;
         alignas (64) float gain[numPartials] {};
