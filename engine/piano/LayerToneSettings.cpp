@@ -21,8 +21,9 @@ float LayerToneSettings::layerGain (float pianoLevel, bool muted) noexcept
 
 LayerToneSettings LayerToneSettings::fromSky (const SkyParameters& sky) noexcept
 {
-    LayerToneSettings settings;
-    settings.sky = sky;
+    // Built from a copy of sky: a default SkyParameters works out its shapes, which the audio
+    // thread, building these every block, need not pay for.
+    LayerToneSettings settings { sky };
     settings.lifeLength = SkyParameters::lifeSecondsAtRate (sky.lifeRate, sky.lifeLength);
     settings.linger = sky.lingerTime();
 
