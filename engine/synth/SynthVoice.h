@@ -95,10 +95,9 @@ private:
     inline void advanceLife (const BlockConstants& constants, float targetSum) noexcept;
     inline float filterOctaves (const SkyParameters& sky, float stroke, const BlockConstants& constants) const noexcept;
     inline void updateResponse (float octaves, float peakDamping) noexcept;
-    /** Writes the next whole control period into out, on the registers of a path. Not inlined
-        into the tick: inlined, the compiler loads each partial's numbers, which the tick has
-        just stored as whole registers, as a register at every offset, and such a load waits
-        until the stores it straddles have reached the cache. */
+    /** Writes the next whole control period into out, on the registers of a path. Kept out of
+        the tick's code: inlined there, GCC 12 makes of it code that costs about 1.4 times as
+        much (measured with bench/SynthBenchmark). */
     void renderPeriod (OnDspPath<DspPath::sse2>, float* out) noexcept;
     void renderPeriod (OnDspPath<DspPath::avx2>, float* out) noexcept;
     void renderPeriod (OnDspPath<DspPath::avx512>, float* out) noexcept;
