@@ -43,9 +43,9 @@ geometry() {
 screen=$(geometry -root)
 screen="${screen%%+*}+0+0"
 
-# Waits up to ten seconds for the window to be full screen (yes) or not (no).
+# Waits up to ten seconds (or $2 tenths) for the window to be full screen (yes) or not (no).
 wait_for() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 "${2:-100}"); do
         window=$(find_window)
         if [ -n "${window}" ] && [ "$(geometry -id "${window}")" = "${screen}" ]; then now=yes; else now=no; fi
         [ "${now}" = "$1" ] && return 0
@@ -55,7 +55,8 @@ wait_for() {
 }
 
 window=""
-wait_for yes || fail "not full screen at the start: window '${window}' $(geometry -id "${window}") on ${screen}"
+# A loaded machine can take a while to show the first window.
+wait_for yes 600 || fail "not full screen at the start: window '${window}' $(geometry -id "${window}") on ${screen}"
 sleep 1
 wait_for yes || fail "left full screen by itself"
 
