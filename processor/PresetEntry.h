@@ -11,5 +11,7 @@ struct PresetEntry
 {
     juce::String name;
     std::unique_ptr<juce::XmlElement> xml;
+    /** True while <name>.xml holds this element: the next synchronisation need not write it. */
+    bool stored = false;
 };
 }
