@@ -1,4 +1,5 @@
 #include "PresetFilesFixture.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestHelpers.h"
 
 using plaxels::test::presetText;
@@ -289,4 +290,32 @@ TEST (PresetManagerNoAppData, WithNoHomeFolderNothingIsReadOrWritten)
 
     EXPECT_FALSE (missing.exists());
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("Korvane").exists());
+}
+
+TEST_F (PresetManagerFiles, TheDumpSwitchesWriteTheFactoryTextsAndTheFreshState)
+{
+    const auto dumps = plaxels::test::testHome().getChildFile ("dumps");
+    const auto fresh = dumps.getChildFile ("state").getChildFile ("fresh.xml");
+    ASSERT_TRUE (dumps.createDirectory());
+    ASSERT_TRUE (dumps.getChildFile ("Gone.xml").replaceWithText ("old"));
+
+    factory.entries.push_back ({ "Gone", nullptr, 0, nullptr });
+    captured = "line\nbreak";
+
+    {
+        const plaxels::test::ScopedEnvironment dump { { "HX_DUMP_FACTORY_PRESETS", dumps.getFullPathName().toRawUTF8() },
+                                                      { "HX_DUMP_FRESH_STATE", fresh.getFullPathName().toRawUTF8() } };
+        start();
+    }
+
+    for (size_t i = 0; i < factory.texts.size(); ++i)
+        EXPECT_EQ (bytesOf (dumps.getChildFile (juce::String (factory.entries[i].name) + ".xml")).toString(),
+                   juce::String (factory.texts[i]));
+
+    EXPECT_FALSE (dumps.getChildFile ("Gone.xml").exists()) << "an entry without text deletes its dump";
+
+    const auto text = fresh.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<KorvaneState")) << text;
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+    dumps.deleteRecursively();
 }
