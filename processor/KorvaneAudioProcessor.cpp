@@ -4,8 +4,8 @@
 #include "engine/music/TuningRegistry.h"
 #include "engine/output/ForceMidiOut.h"
 #include "engine/output/OscSettingsFile.h"
-#include "platform/AppDataFolder.h"
 #include "platform/EnvironmentSwitch.h"
+#include "platform/PerUserFile.h"
 #include "processor/BlockPieces.h"
 #include "processor/PluginState.h"
 #include "processor/StartFailureProcessor.h"
@@ -26,8 +26,7 @@ constexpr int numMidiLanes = Korvane::PlaybackEngine::numMidiLanes;
 /** appDataFolder/Korvane/osc.xml; none without an application-data folder. */
 juce::File oscSettingsFile()
 {
-    const auto folder = core::appDataFolder();
-    return folder.isEmpty() ? juce::File() : juce::File (folder).getChildFile (appFolderName).getChildFile (oscSettingsFileName);
+    return core::perUserFile (appFolderName, oscSettingsFileName);
 }
 
 /** Read once per process: every later processor keeps the first answer. */

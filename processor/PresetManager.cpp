@@ -1,6 +1,6 @@
 #include "processor/PresetManager.h"
 
-#include "platform/AppDataFolder.h"
+#include "platform/PerUserFile.h"
 #include "platform/EnvironmentSwitch.h"
 #include "processor/PresetFileName.h"
 
@@ -109,12 +109,7 @@ PresetManager::PresetManager (const juce::String& folderName, const juce::String
 
 juce::File PresetManager::presetsFolder() const
 {
-    const auto appData = appDataFolder();
-
-    if (appData.isEmpty())
-        return {};
-
-    return juce::File (appData).getChildFile (appFolderName).getChildFile (presetsFolderName);
+    return perUserFile (appFolderName, presetsFolderName);
 }
 
 juce::File PresetManager::presetFile (const juce::String& name) const
