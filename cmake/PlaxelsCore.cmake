@@ -41,6 +41,20 @@ juce_add_binary_data (plaxels_logo
     SOURCES "${CMAKE_SOURCE_DIR}/resources/logo.png")
 set_target_properties (plaxels_logo PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
 
+# The factory presets, complete preset files that tools/factorypresets composed.
+set (PLAXELS_FACTORY_PRESET_FILES)
+foreach (name IN ITEMS "Init" "Drifter" "Rising Pitches" "Prime Numbers" "ARp as a weapon" "Adrift Synths")
+    list (APPEND PLAXELS_FACTORY_PRESET_FILES "${CMAKE_SOURCE_DIR}/resources/presets/${name}.xml")
+endforeach()
+juce_add_binary_data (plaxels_factory_presets
+    HEADER_NAME FactoryPresetData.h
+    NAMESPACE FactoryPresetData
+    SOURCES ${PLAXELS_FACTORY_PRESET_FILES})
+# JUCE rebuilds its data only when the list of files changes; a regenerated preset must count too.
+add_custom_command (OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_plaxels_factory_presets/JuceLibraryCode/BinaryData1.cpp"
+                    APPEND DEPENDS ${PLAXELS_FACTORY_PRESET_FILES})
+set_target_properties (plaxels_factory_presets PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+
 target_include_directories (plaxels_core PUBLIC "${CMAKE_SOURCE_DIR}")
 
 target_compile_definitions (plaxels_core
@@ -73,6 +87,7 @@ target_link_libraries (plaxels_core
     PRIVATE
         plaxels_hud_fonts
         plaxels_logo
+        plaxels_factory_presets
         juce::juce_core
         juce::juce_events
         juce::juce_data_structures

@@ -7,6 +7,7 @@
 #include "platform/EnvironmentSwitch.h"
 #include "platform/PerUserFile.h"
 #include "processor/BlockPieces.h"
+#include "processor/FactoryPresets.h"
 #include "processor/PluginState.h"
 #include "processor/StartFailureProcessor.h"
 #include "processor/TestSynthOverrides.h"
@@ -101,6 +102,7 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
                 standaloneStartRequest.store (true);
         };
 
+        presetManager.seedFactoryPresets (Korvane::factoryPresets());
         globalSettings.load();
         seedMidiRouting();
         applyMidiOutputRouting();

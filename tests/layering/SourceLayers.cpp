@@ -27,6 +27,8 @@ constexpr FolderLayer folderLayers[] = {
     { "processor/", Layer::shell },
     { "engine/", Layer::engine },
     { "resources/", Layer::engine },
+    // The factory presets' writer saves documents as the processor does.
+    { "tools/factorypresets/", Layer::shell },
     { "tools/", Layer::engine },
     { "editor/", Layer::view },
     { "canvas/", Layer::view },

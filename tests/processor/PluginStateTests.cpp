@@ -538,7 +538,7 @@ TEST (PluginState, APresetChosenByHandStopsTheSongButTheSongsOwnLoadsDoNot)
     song.landingCallback ("A", 8.0);
     EXPECT_TRUE (song.playing);
     EXPECT_EQ (blobOf (processor->getModel()), presetBlob);
-    EXPECT_EQ (presets.currentIndex, 0);
+    EXPECT_EQ (presets.currentIndex, presets.indexOfName ("A"));
     EXPECT_EQ (processor->getSongPresetLoads().load(), 1);
 
     song.landingCallback ("Gone", 16.0);
@@ -552,11 +552,11 @@ TEST (PluginState, APresetChosenByHandStopsTheSongButTheSongsOwnLoadsDoNot)
     EXPECT_FALSE (song.awaitingFirstBar.load());
     EXPECT_EQ (song.command.load(), core::SongEngine::commandStop);
     EXPECT_EQ (blobOf (processor->getModel()), presetBlob);
-    EXPECT_EQ (presets.currentIndex, 1);
+    EXPECT_EQ (presets.currentIndex, presets.indexOfName ("Empty"));
     EXPECT_EQ (song.steps.size(), 3u);
 
     presets.loadByName ("missing");
-    EXPECT_EQ (presets.currentIndex, 1);
+    EXPECT_EQ (presets.currentIndex, presets.indexOfName ("Empty"));
 }
 
 TEST (PresetManager, FindsPresetsByTheirExactNameAndAppliesThemThroughTheHook)

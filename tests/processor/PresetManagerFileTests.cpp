@@ -1,4 +1,6 @@
 #include "PresetFilesFixture.h"
+#include "processor/FactoryPresets.h"
+#include "processor/KorvaneAudioProcessor.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestHelpers.h"
 
@@ -70,6 +72,19 @@ TEST_F (PresetManagerFiles, TheFirstStartInstallsTheSixFactoryPresetsAndTheirLay
     EXPECT_EQ (namesInOrder (restarted->root), namesInOrder (manager->root));
     EXPECT_EQ (restarted->revision, 0);
     EXPECT_EQ (layoutFile().getLastModificationTime(), layoutTime);
+}
+
+TEST_F (PresetManagerFiles, TheProcessorsFirstStartInstallsTheEmbeddedPresetsByteForByte)
+{
+    {
+        KorvaneAudioProcessor processor;
+        EXPECT_EQ (processor.getPresetManager().presets.size(), 6u);
+    }
+
+    for (const auto& preset : Korvane::factoryPresets())
+        EXPECT_EQ (bytesOf (presetFile (preset.name)), juce::MemoryBlock (preset.text, (size_t) preset.length)) << preset.name;
+
+    EXPECT_EQ (layoutFile().loadFileAsString(), juce::String (firstLayout));
 }
 
 TEST_F (PresetManagerFiles, ADeletedFactoryPresetStaysDeletedAndAUserPresetOfAFactoryNameKeepsItsBytes)
