@@ -14,15 +14,14 @@ constexpr int pendulum = (int) Korvane::PlayMode::Pendulum;
 constexpr int probability = (int) Korvane::PlayMode::Probability;
 constexpr float velocityPerHeight = 126.0f;
 
-/** Scale-table indexes of the segments. */
+/** The document's numbering of the segments' scales. */
 enum Scale
 {
     major = 1,
     minor = 2,
-    dorian = 3,
-    lydian = 5,
-    pentatonic = 8,
-    pentatonicMinor = 15
+    pentatonic = 5,
+    pentatonicMinor = 6,
+    dorian = 8
 };
 
 /** Quantise codes. */
