@@ -1,26 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/samples/SampleBrowserState.h"
+#include "support/PerUserFileTest.h"
 #include "support/TestHelpers.h"
 
 using Korvane::SampleBrowserState;
 
 namespace
 {
-class BrowserStateFile : public ::testing::Test
+class BrowserStateFile : public plaxels::test::PerUserFileTest
 {
 protected:
-    void SetUp() override { file.getParentDirectory().deleteRecursively(); }
-    void TearDown() override { file.getParentDirectory().deleteRecursively(); }
-
-    void write (const juce::String& text)
-    {
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        ASSERT_TRUE (file.replaceWithText (text));
-    }
+    BrowserStateFile() : PerUserFileTest (SampleBrowserState ("Korvane").browserStateFile()) {}
 
     SampleBrowserState state { "Korvane" };
-    const juce::File file = state.browserStateFile();
     const juce::File samples = plaxels::test::testHome().getChildFile ("Samples");
 };
 }

@@ -2,27 +2,19 @@
 
 #include "processor/GlobalSettings.h"
 #include "processor/document/ColourThemes.h"
+#include "support/PerUserFileTest.h"
 #include "support/ScopedEnvironment.h"
-#include "support/TestHelpers.h"
 
 using Korvane::GlobalSettings;
 
 namespace
 {
-class GlobalSettingsFile : public ::testing::Test
+class GlobalSettingsFile : public plaxels::test::PerUserFileTest
 {
 protected:
-    void SetUp() override { file.getParentDirectory().deleteRecursively(); }
-    void TearDown() override { file.getParentDirectory().deleteRecursively(); }
-
-    void write (const juce::String& text)
-    {
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        ASSERT_TRUE (file.replaceWithText (text));
-    }
+    GlobalSettingsFile() : PerUserFileTest (GlobalSettings ("Korvane").settingsFile()) {}
 
     GlobalSettings settings { "Korvane" };
-    const juce::File file = settings.settingsFile();
 };
 
 /** The defaults as written: signed decimal colours, the whole-number scale with one decimal. */

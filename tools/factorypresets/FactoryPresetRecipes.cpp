@@ -3,7 +3,8 @@
 #include <cmath>
 
 // The documents a new user hears first. Every note is placed by its pitch, start, length and
-// velocity; the lane turns those back into a plaxel's place on the plane.
+// velocity; the lane turns those back into a plaxel's place on the plane. The rooms are given as
+// SPACE (size, mix, pre-delay, damp) and DELAY (time, mix, feedback, age) records.
 
 namespace factorypresets
 {
@@ -81,26 +82,6 @@ void setSequence (Korvane::PatternModel& model, std::initializer_list<ScaleSegme
     model.setScaleSequence (sequence);
 }
 
-void setSpace (Korvane::PatternModel& model, float size, float mix, float preDelay, float damp)
-{
-    SpaceSettings space;
-    space.size = size;
-    space.mix = mix;
-    space.preDelay = preDelay;
-    space.damp = damp;
-    model.setSpace (space);
-}
-
-void setDelay (Korvane::PatternModel& model, float time, float mix, float feedback, float age)
-{
-    DelaySettings delay;
-    delay.time = time;
-    delay.mix = mix;
-    delay.feedback = feedback;
-    delay.age = age;
-    model.setDelay (delay);
-}
-
 std::int32_t pitchClasses (std::initializer_list<int> classes)
 {
     std::int32_t mask = 0;
@@ -116,7 +97,7 @@ std::int32_t pitchClasses (std::initializer_list<int> classes)
 void composeInit (Korvane::PatternModel& model)
 {
     model.setLoopLength (16, 1);
-    setSpace (model, 0.45f, 0.2f, 0.1f, 0.4f);
+    model.setSpace ({ 0.45f, 0.2f, 0.1f, 0.4f });
 
     const Lane lane { model, 0, 16.0 };
     const int figure[][3] = { { 0, 60, 96 }, { 2, 64, 80 }, { 4, 67, 88 }, { 6, 72, 84 }, { 10, 67, 76 }, { 12, 64, 80 } };
@@ -133,7 +114,7 @@ void composeDrifter (Korvane::PatternModel& model)
     model.setVoiceLink (false);
     model.setPlayMode (pendulum);
     setSequence (model, { ScaleSegment { 2, dorian, 16 } });
-    setSpace (model, 0.95f, 0.55f, 0.35f, 0.55f);
+    model.setSpace ({ 0.95f, 0.55f, 0.35f, 0.55f });
 
     struct Drift
     {
@@ -172,7 +153,7 @@ void composeRisingPitches (Korvane::PatternModel& model)
     model.setVoiceLink (false);
     setSequence (model, { ScaleSegment { 0, major, 2 }, ScaleSegment { 3, major, 2 }, ScaleSegment { 5, major, 2 },
                           ScaleSegment { 7, major, 2 } });
-    setSpace (model, 0.6f, 0.3f, 0.15f, 0.35f);
+    model.setSpace ({ 0.6f, 0.3f, 0.15f, 0.35f });
 
     auto melody = laneRange (model, 0, 55, 79, sixteenth);
     melody.voiceSource = Korvane::PatternModel::pianoSource;
@@ -223,8 +204,8 @@ void composePrimeNumbers (Korvane::PatternModel& model)
     model.setPlayModesPerColour (true);
     model.setJumpAndProbability (0.3f, 0.65f);
     setSequence (model, { ScaleSegment { 9, pentatonicMinor, 16 } });
-    setSpace (model, 0.4f, 0.18f, 0.05f, 0.5f);
-    setDelay (model, 0.375f, 0.22f, 0.4f, 0.3f);
+    model.setSpace ({ 0.4f, 0.18f, 0.05f, 0.5f });
+    model.setDelay ({ 0.375f, 0.22f, 0.4f, 0.3f });
 
     struct Prime
     {
@@ -274,8 +255,8 @@ void composeArpAsAWeapon (Korvane::PatternModel& model)
         sequence.segments.push_back ({ chordRoots[i], minor, 2, triads[i], false, 0 });
 
     model.setScaleSequence (sequence);
-    setSpace (model, 0.5f, 0.2f, 0.05f, 0.3f);
-    setDelay (model, 0.25f, 0.18f, 0.3f, 0.2f);
+    model.setSpace ({ 0.5f, 0.2f, 0.05f, 0.3f });
+    model.setDelay ({ 0.25f, 0.18f, 0.3f, 0.2f });
 
     auto arp = laneRange (model, 0, 57, 93, thirtySecond);
     arp.plaxelLoopSteps = 16;
@@ -320,8 +301,8 @@ void composeAdriftSynths (Korvane::PatternModel& model)
     model.setVoiceLink (false);
     model.setTuningIndex (4);
     setSequence (model, { ScaleSegment { 2, pentatonic, 4 }, ScaleSegment { 9, pentatonic, 4 } });
-    setSpace (model, 0.9f, 0.5f, 0.25f, 0.25f);
-    setDelay (model, 0.6f, 0.15f, 0.45f, 0.6f);
+    model.setSpace ({ 0.9f, 0.5f, 0.25f, 0.25f });
+    model.setDelay ({ 0.6f, 0.15f, 0.45f, 0.6f });
 
     auto melody = laneRange (model, 0, 62, 86, half);
     model.setColourConfig (0, melody);
