@@ -5,6 +5,7 @@
 #include "processor/PresetFileName.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace core
@@ -92,13 +93,17 @@ bool writeXmlFile (const juce::XmlElement& element, const juce::File& target)
     return temporary.overwriteTargetFileWithTemporary();
 }
 
+size_t textLength (const FactoryPreset& entry)
+{
+    return entry.length < 0 ? std::strlen (entry.text) : (size_t) entry.length;
+}
+
 std::unique_ptr<juce::XmlElement> parseFactoryText (const FactoryPreset& entry)
 {
     if (entry.text == nullptr)
         return nullptr;
 
-    const auto length = entry.length < 0 ? std::strlen (entry.text) : (size_t) entry.length;
-    return juce::parseXML (juce::String::fromUTF8 (entry.text, (int) length));
+    return juce::parseXML (juce::String::fromUTF8 (entry.text, (int) textLength (entry)));
 }
 }
 
@@ -279,7 +284,7 @@ void PresetManager::writeDiagnosticDumps (const std::vector<FactoryPreset>& entr
             if (entry.text == nullptr)
                 file.deleteFile();
             else
-                file.replaceWithData (entry.text, entry.length < 0 ? std::strlen (entry.text) : (size_t) entry.length);
+                file.replaceWithData (entry.text, textLength (entry));
         }
     }
 
