@@ -285,7 +285,7 @@ TEST_F (PresetManagerFiles, ARenameKeepsTheOldFileUntilTheNewOneIsWritten)
     EXPECT_EQ (bytesOf (presetFile ("Short")), initBytes);
 }
 
-TEST (PresetManagerNoAppData, WithNoHomeFolderNothingIsReadOrWritten)
+TEST (PerUserFilesNoAppData, WithNoHomeFolderNothingIsReadOrWritten)
 {
     const auto missing = plaxels::test::testHome().getChildFile ("missing-home");
     const plaxels::test::ScopedHome noHome (missing);
@@ -303,8 +303,19 @@ TEST (PresetManagerNoAppData, WithNoHomeFolderNothingIsReadOrWritten)
     EXPECT_TRUE (manager.renamePreset ("Mine", "Yours"));
     manager.deletePreset ("Init");
 
+    Korvane::GlobalSettings settings ("Korvane");
+    settings.load();
+    settings.save();
+    Korvane::SampleBrowserState browser ("Korvane");
+    browser.readBrowserState();
+    browser.writeBrowserState();
+    EXPECT_EQ (settings.settingsFile(), juce::File());
+    EXPECT_EQ (browser.browserStateFile(), juce::File());
+
     EXPECT_FALSE (missing.exists());
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("Korvane").exists());
+    EXPECT_FALSE (juce::File ("/_layout.xml").exists());
+    EXPECT_FALSE (juce::File ("/settings.xml").exists());
 }
 
 TEST_F (PresetManagerFiles, TheDumpSwitchesWriteTheFactoryTextsAndTheFreshState)
