@@ -13,6 +13,7 @@ namespace
 constexpr int forward = (int) Korvane::PlayMode::Forward;
 constexpr int pendulum = (int) Korvane::PlayMode::Pendulum;
 constexpr int probability = (int) Korvane::PlayMode::Probability;
+/** The playback engine's velocity of a plaxel is 1 + 126 x its height. */
 constexpr float velocityPerHeight = 126.0f;
 
 /** The document's numbering of the segments' scales. */
@@ -246,13 +247,14 @@ void composeArpAsAWeapon (Korvane::PatternModel& model)
     model.setVoiceLink (false);
 
     const int chordRoots[] = { 9, 5, 0, 7 };
+    const Scale chordScales[] = { minor, major, major, major };
     const std::int32_t triads[] = { pitchClasses ({ 9, 0, 4 }), pitchClasses ({ 5, 9, 0 }), pitchClasses ({ 0, 4, 7 }),
                                     pitchClasses ({ 7, 11, 2 }) };
     core::ScaleSequencerConfig sequence;
     sequence.segments.clear();
 
     for (int i = 0; i < 4; ++i)
-        sequence.segments.push_back ({ chordRoots[i], minor, 2, triads[i], false, 0 });
+        sequence.segments.push_back ({ chordRoots[i], chordScales[i], 2, triads[i], false, 0 });
 
     model.setScaleSequence (sequence);
     model.setSpace ({ 0.5f, 0.2f, 0.05f, 0.3f });
