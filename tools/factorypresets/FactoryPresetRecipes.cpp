@@ -296,7 +296,7 @@ void composeArpAsAWeapon (Korvane::PatternModel& model)
 }
 
 /** Slow swelling pads in the Chinese pentatonic tuning; the chord lane follows the melody every
-    two bars and holds its chords under it. */
+    two bars and holds its chords under it (the lanes leave it room below full scale). */
 void composeAdriftSynths (Korvane::PatternModel& model)
 {
     model.setLoopLength (16, 8);
@@ -308,7 +308,7 @@ void composeAdriftSynths (Korvane::PatternModel& model)
 
     auto melody = laneRange (model, 0, 62, 86, half);
     model.setColourConfig (0, melody);
-    setVoice (model, 0, Korvane::startBell, Korvane::lifeSwell, 0.45f, 0.6f, 3.0f, 2.0f);
+    setVoice (model, 0, Korvane::startBell, Korvane::lifeSwell, 0.38f, 0.6f, 3.0f, 2.0f);
 
     const Lane top { model, 0, 128.0 };
     const int tune[][3] = { { 0, 24, 74 }, { 24, 8, 78 }, { 32, 24, 81 }, { 56, 8, 76 },
@@ -319,7 +319,7 @@ void composeAdriftSynths (Korvane::PatternModel& model)
 
     auto pad = laneRange (model, 1, 50, 74, half);
     model.setColourConfig (1, pad);
-    setVoice (model, 1, Korvane::startOrgan, Korvane::lifeSwell, 0.4f, 0.7f, 5.0f, 3.0f);
+    setVoice (model, 1, Korvane::startOrgan, Korvane::lifeSwell, 0.32f, 0.7f, 5.0f, 3.0f);
 
     const Lane low { model, 1, 128.0 };
     const int padNotes[] = { 62, 57, 59, 54 };
