@@ -72,6 +72,9 @@ void GlobalSettings::read (const juce::XmlElement& root)
     midiSeeded = root.getBoolAttribute ("midiSeeded", false);
     readColours (root, "ch", laneColours);
     readColours (root, "scale", segmentColours);
+
+    if (const auto* midi = root.getChildByName ("MidiOutput"))
+        core::MidiOutputConfig::fromXml (midiOutput, *midi);
 }
 
 std::unique_ptr<juce::XmlElement> GlobalSettings::toXml() const
@@ -87,6 +90,7 @@ std::unique_ptr<juce::XmlElement> GlobalSettings::toXml() const
 
     writeColours (*root, "ch", laneColours);
     writeColours (*root, "scale", segmentColours);
+    root->addChildElement (core::MidiOutputConfig::toXml (midiOutput).release());
     return root;
 }
 

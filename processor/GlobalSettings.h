@@ -33,11 +33,9 @@ public:
         in memory. */
     void save();
 
-    /** The settings as the settings.xml element, attributes in their file order. */
+    /** The settings as the settings.xml element: the attributes in their file order, then the
+        MIDI output routing. */
     std::unique_ptr<juce::XmlElement> toXml() const;
-
-    /** Writes settings.xml. */
-    void save() {}
 
     juce::String appFolderName;
     int surfaceTheme = 0;

@@ -24,7 +24,9 @@ const char* const defaultText =
     "<GlobalSettings surfaceTheme=\"0\" colorPreset=\"0\" uiScale=\"1.0\" globalMidiChannel=\"1\"\r\n"
     "                ch0=\"-52378\" ch1=\"-13312\" ch2=\"-16711732\" ch3=\"-5609729\" scale0=\"-10859938\"\r\n"
     "                scale1=\"-11904402\" scale2=\"-9541046\" scale3=\"-11641254\" scale4=\"-9810342\"\r\n"
-    "                scale5=\"-10589602\" scale6=\"-10855826\" scale7=\"-9545138\"/>\r\n";
+    "                scale5=\"-10589602\" scale6=\"-10855826\" scale7=\"-9545138\">\r\n"
+    "  <MidiOutput routeAll=\"0\" sharedChannel=\"1\"/>\r\n"
+    "</GlobalSettings>\r\n";
 }
 
 TEST_F (GlobalSettingsFile, WithNoFileTheColoursAreThoseOfTheFirstThemeAndSavingWritesThemInOrder)
@@ -91,6 +93,27 @@ TEST_F (GlobalSettingsFile, ReadsEachAttributeAsTheFileStatesIt)
         EXPECT_EQ (loaded.uiScale, c.uiScale) << c.attributes;
         EXPECT_EQ (loaded.surfaceTheme, c.surfaceTheme) << c.attributes;
     }
+}
+
+TEST_F (GlobalSettingsFile, TheMidiRoutingIsTheFirstMidiOutputChildAndIsWrittenBackAsRead)
+{
+    write ("<GlobalSettings midiSeeded=\"1\"><Other routeAll=\"0\"/>"
+           "<MidiOutput routeAll=\"1\" sharedChannel=\"5\"><Track i=\"2\" enabled=\"1\" channel=\"10\" octaveOffset=\"-1\"/></MidiOutput>"
+           "<MidiOutput sharedChannel=\"9\"/></GlobalSettings>");
+    settings.load();
+
+    EXPECT_TRUE (settings.midiOutput.routeAll);
+    EXPECT_EQ (settings.midiOutput.sharedChannel, 5);
+    EXPECT_TRUE (settings.midiOutput.tracks[2].enabled);
+    EXPECT_EQ (settings.midiOutput.tracks[2].channel, 10);
+    EXPECT_EQ (settings.midiOutput.tracks[2].octaveOffset, -1);
+    EXPECT_FALSE (settings.midiOutput.tracks[3].enabled);
+
+    settings.save();
+    GlobalSettings back ("Korvane");
+    back.load();
+    EXPECT_TRUE (back.midiOutput == settings.midiOutput);
+    EXPECT_EQ (juce::parseXML (file)->getNumChildElements(), 1);
 }
 
 TEST_F (GlobalSettingsFile, LookSettingsOutOfRangeAreWrittenBackAsTheyWereRead)
