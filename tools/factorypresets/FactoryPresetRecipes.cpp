@@ -289,8 +289,8 @@ void composeArpAsAWeapon (Korvane::PatternModel& model)
     chords.shape = 0;
     chords.strumRate = 5;
     chords.strumDirection = 2;
-    chords.octave = 0;
-    chords.level = 0.6f;
+    chords.octave = 1;
+    chords.level = 0.4f;
     chords.sustain = 0.7f;
     model.setChordSettings (chords);
 }
@@ -333,8 +333,8 @@ void composeAdriftSynths (Korvane::PatternModel& model)
     chords.shape = 3;
     chords.strumRate = 1;
     chords.strumDirection = 0;
-    chords.octave = -1;
-    chords.level = 0.5f;
+    chords.octave = 1;
+    chords.level = 0.35f;
     chords.sustain = 0.999f;
     chords.follow = 0.8f;
     chords.melodyWindow = 8;
@@ -344,6 +344,7 @@ void composeAdriftSynths (Korvane::PatternModel& model)
     chordVoice.sky.applyStartShape (Korvane::startOrgan);
     chordVoice.sky.applyLifeShape (Korvane::lifeSwell);
     chordVoice.sky.lifeLength = 4.0f;
+    chordVoice.level = 0.25f;
     chordVoice.send = 0.7f;
     model.setChordVoice (chordVoice);
 }
