@@ -26,14 +26,14 @@ TEST (PluginHostSettings, TheRoutingInSettingsXmlSendsARestoredDocumentsLanesToT
         "</MidiOutput></GlobalSettings>"));
 
     // One plaxel per lane, a beat apart, in a document saved by a processor of this program.
-    juce::MemoryBlock document;
+    juce::MemoryBlock state;
     {
         KorvaneAudioProcessor author;
 
         for (int colour = 0; colour < 4; ++colour)
             author.getModel().addPlaxel (0.25f * (float) colour, 0.3f, 0.1f, 0.3f, colour);
 
-        author.getStateInformation (document);
+        state = wrapForHost (stateOf (author));
     }
 
     auto plugin = loadPlugin (sampleRate, blockSize);
@@ -41,7 +41,6 @@ TEST (PluginHostSettings, TheRoutingInSettingsXmlSendsARestoredDocumentsLanesToT
     PlayingHost transport;
     plugin->setPlayHead (&transport);
     plugin->prepareToPlay (sampleRate, blockSize);
-    const auto state = wrapForHost (document);
     plugin->setStateInformation (state.getData(), (int) state.getSize());
 
     std::map<int, std::set<int>> channelsByBeat;
