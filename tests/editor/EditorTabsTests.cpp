@@ -125,10 +125,14 @@ TEST (EditorTabs, TheTabSwitchOpensTheSoundOrTheSongTabAndFillsTheSong)
         EXPECT_TRUE (glOf (rig).isSuspended());
     }
 
+    // In place of the factory presets.
     const auto withPresets = [] (KorvaneAudioProcessor& processor)
     {
+        auto& presets = processor.getPresetManager().presets;
+        presets.clear();
+
         for (const auto* name : { "Dawn", "Tide", "Tide", "Ember", "Frost" })
-            processor.getPresetManager().presets.push_back ({ name, nullptr });
+            presets.push_back ({ name, nullptr });
     };
 
     {
