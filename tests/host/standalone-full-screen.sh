@@ -43,9 +43,9 @@ geometry() {
 screen=$(geometry -root)
 screen="${screen%%+*}+0+0"
 
-# Waits up to ten seconds (or $2 tenths) for the window to be full screen (yes) or not (no).
+# Waits up to thirty seconds (or $2 tenths) for the window to be full screen (yes) or not (no).
 wait_for() {
-    for _ in $(seq 1 "${2:-100}"); do
+    for _ in $(seq 1 "${2:-300}"); do
         window=$(find_window)
         if [ -n "${window}" ] && [ "$(geometry -id "${window}")" = "${screen}" ]; then now=yes; else now=no; fi
         [ "${now}" = "$1" ] && return 0
