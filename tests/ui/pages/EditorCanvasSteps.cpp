@@ -1,7 +1,9 @@
 #include "pages/EditorCanvasSteps.h"
 
 #include "canvas/ColorSelectorComponent.h"
+#include "canvas/PlaneBatches.h"
 #include "canvas/SequencingPlaneComponent.h"
+#include "visuals/OpenGLBackgroundComponent.h"
 
 namespace plaxels::ui
 {
@@ -20,9 +22,10 @@ Type* findView (juce::Component& root, const juce::String& componentId)
     return nullptr;
 }
 
+/** Enough digits that the float reads back unchanged. */
 juce::String number (float value)
 {
-    return juce::String (value, 6);
+    return juce::String::formatted ("%.9g", (double) value);
 }
 
 juce::String plaxelLine (const Plaxel& p)
@@ -101,6 +104,12 @@ bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEdi
         return true;
     }
 
+    if (verb == "batches")
+    {
+        dumpBatches (editor);
+        return true;
+    }
+
     if (verb == "restore")
     {
         juce::MemoryBlock state;
@@ -150,6 +159,51 @@ void EditorCanvasSteps::runBlocks (int count)
     }
 }
 
+void EditorCanvasSteps::dumpBatches (KorvaneAudioProcessorEditor& editor)
+{
+    auto* canvas = findView<Korvane::SequencingPlaneComponent> (editor, "sequencingPlane");
+    auto* background = findView<Korvane::OpenGLBackgroundComponent> (editor, "glBackground");
+
+    if (canvas == nullptr || background == nullptr)
+        return;
+
+    const auto snapshot = background->getPlaneSnapshot();
+    const auto prefix = "batch " + juce::String (batchDumps++) + " ";
+    const auto w = canvas->getWidth(), h = canvas->getHeight();
+
+    // In the order the renderer builds them: the curve overlay appends to the lines and triangles.
+    PlaneBatches batches;
+    batches.buildGrid (w, h, snapshot);
+    batches.buildPlaxelQuads (w, h, snapshot);
+    batches.buildPlayingOutlines (w, h, snapshot);
+    batches.buildPlayheads (w, h, snapshot);
+    batches.buildCurveOverlay (w, h, snapshot);
+    batches.buildOrbs (w, h, snapshot);
+
+    batchLines.add (prefix + "size " + juce::String (w) + " " + juce::String (h));
+
+    const std::pair<const char*, const PlaneBatch*> named[] = { { "grid", &batches.getGrid() },
+                                                                { "plaxels", &batches.getPlaxels() },
+                                                                { "lines", &batches.getLines() },
+                                                                { "triangles", &batches.getTriangles() },
+                                                                { "orbs", &batches.getOrbs() } };
+
+    for (const auto& [name, batch] : named)
+    {
+        batchLines.add (prefix + name + "Count " + juce::String (batch->vertexCount()));
+
+        for (int vertex = 0; vertex < batch->vertexCount(); ++vertex)
+        {
+            juce::StringArray floats;
+
+            for (int i = 0; i < batch->floatsPerVertex; ++i)
+                floats.add (number (batch->floats[(size_t) (vertex * batch->floatsPerVertex + i)]));
+
+            batchLines.add (prefix + name + " " + floats.joinIntoString (" "));
+        }
+    }
+}
+
 void EditorCanvasSteps::report (KorvaneAudioProcessorEditor& editor, juce::StringArray& lines) const
 {
     for (const auto& p : processor.getModel().getPlaxels())
@@ -173,6 +227,8 @@ void EditorCanvasSteps::report (KorvaneAudioProcessorEditor& editor, juce::Strin
 
     for (const auto& line : midiLines)
         lines.add ("midi " + line);
+
+    lines.addArray (batchLines);
 
     if (wasRestored)
     {

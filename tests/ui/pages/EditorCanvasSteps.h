@@ -12,12 +12,15 @@ namespace plaxels::ui
     edit the document as another view would; 'play' prepares the processor at 65536 Hz with
     blocks of 512 and starts a host transport at 120 BPM, lane i sending on MIDI channel i + 1;
     'blocks N' then runs N blocks on the message thread, so that every MIDI event has an exact
-    block; 'restore' saves the state and loads it into a second instance.
+    block; 'batches' builds the plane's vertex batches from the snapshot the editor last published
+    to its GL background, at the canvas's size; 'restore' saves the state and loads it into a
+    second instance.
 
     Report: each plaxel ('plaxel ID COLOUR X Y WIDTH HEIGHT'), the canvas's view window and brush
     colour, whether it pinches, the colour selector's colour, the keys that went past the editor
-    unused, every MIDI event ('midi BLOCK OFFSET on|off CHANNEL NOTE') and the plaxels of the
-    restored instance. */
+    unused, every MIDI event ('midi BLOCK OFFSET on|off CHANNEL NOTE'), each batch dump N (its
+    size 'batch N size W H', then per batch 'batch N NAMECount V' and one line 'batch N NAME
+    FLOATS' for each vertex) and the plaxels of the restored instance. Numbers read back exactly. */
 class EditorCanvasSteps : private juce::AudioPlayHead
 {
 public:
@@ -38,12 +41,14 @@ public:
 private:
     juce::Optional<PositionInfo> getPosition() const override;
     void runBlocks (int count);
+    void dumpBatches (KorvaneAudioProcessorEditor& editor);
 
     KorvaneAudioProcessor& processor;
     bool playing = false;
     juce::int64 samples = 0;
     int blocksRun = 0;
-    juce::StringArray midiLines, passedKeys;
+    juce::StringArray midiLines, passedKeys, batchLines;
+    int batchDumps = 0;
     std::vector<Plaxel> restored;
     bool wasRestored = false;
 
