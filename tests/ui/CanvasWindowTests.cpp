@@ -2,6 +2,7 @@
 
 #include "support/HostShot.h"
 
+#include <algorithm>
 #include <vector>
 
 // The canvas in the UI test host's editor at 1200 x 700, where it lies at (0, 52, 920, 523):
@@ -51,6 +52,26 @@ struct Run
             edges.push_back (edge.getFloatValue());
 
         return edges;
+    }
+
+    /** Each vertex of one batch of batch dump number dump, as its floats. */
+    std::vector<std::vector<float>> vertices (int dump, const juce::String& batch) const
+    {
+        const auto key = "batch " + juce::String (dump) + " " + batch + " ";
+        std::vector<std::vector<float>> found;
+
+        for (const auto& line : host.lines)
+        {
+            if (! line.startsWith (key))
+                continue;
+
+            found.emplace_back();
+
+            for (const auto& f : juce::StringArray::fromTokens (line.substring (key.length()), " ", ""))
+                found.back().push_back (f.getFloatValue());
+        }
+
+        return found;
     }
 
     juce::StringArray midi() const
@@ -161,6 +182,84 @@ TEST (CanvasWindow, ALeftPressOnAnotherColourMakesItTheBrushAndStillMoves)
     EXPECT_EQ (plaxels[1].colour, 2) << "the next drag draws in the picked colour";
     EXPECT_EQ (run.host.value ("brush"), juce::String ("2"));
     EXPECT_EQ (run.host.value ("selectedColour"), juce::String ("2")) << "the colour selector shows it";
+}
+
+/** The six vertices the plane draws for the plaxel through the view x0, x1, y0, y1 on the canvas
+    of 920 x 523 pixels: its rectangle in device coordinates (y up) as two triangles, the lane's
+    colour, full opacity, the corner's uv and the share of a two-pixel border on every vertex. */
+std::vector<std::vector<float>> plaxelQuad (const Rect& p, const std::vector<float>& view, std::vector<float> rgb)
+{
+    constexpr float width = 920, height = 523;
+    const auto spanX = view[1] - view[0], spanY = view[3] - view[2];
+    const float left = (p.x - view[0]) / spanX * width, right = (p.x + p.width - view[0]) / spanX * width;
+    const float top = (p.y - view[2]) / spanY * height, bottom = (p.y + p.height - view[2]) / spanY * height;
+    const auto borderU = std::min (0.5f, 2.0f / std::max (1.0f, p.width / spanX * width));
+    const auto borderV = std::min (0.5f, 2.0f / std::max (1.0f, p.height / spanY * height));
+    const int corners[6][2] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 0 }, { 1, 1 }, { 0, 1 } };
+
+    std::vector<std::vector<float>> quad;
+
+    for (const auto& [u, v] : corners)
+        quad.push_back ({ (u == 0 ? left : right) / width * 2.0f - 1.0f, 1.0f - (v == 0 ? top : bottom) / height * 2.0f,
+                          rgb[0], rgb[1], rgb[2], 1.0f, (float) u, (float) v, borderU, borderV });
+
+    return quad;
+}
+
+void expectVertices (const std::vector<std::vector<float>>& actual, const std::vector<std::vector<float>>& expected,
+                     const char* what)
+{
+    ASSERT_EQ (actual.size(), expected.size()) << what;
+
+    for (size_t i = 0; i < actual.size(); ++i)
+    {
+        ASSERT_EQ (actual[i].size(), expected[i].size()) << what << " vertex " << i;
+
+        for (size_t f = 0; f < actual[i].size(); ++f)
+            EXPECT_FLOAT_EQ (actual[i][f], expected[i][f]) << what << " vertex " << i << " float " << f;
+    }
+}
+
+TEST (CanvasWindow, DrawnPlaxelsReachThePlaneBatchesAtTheirPositionInTheirLaneColourAndFollowTheZoom)
+{
+    // The third swatch of the colour selector, above its mute and solo chips.
+    const auto selector = runCanvas ("").host.bounds ("colourSelector");
+    ASSERT_FALSE (selector.isEmpty());
+    const auto swatch = juce::String (selector.getX() + selector.getWidth() * 5 / 8) + "," + juce::String (selector.getY() + 6);
+
+    const auto run = runCanvas ("press 230,183; move 300,250; move 460,314; release 460,314; click " + swatch + ";"
+                                "press 600,400; move 650,450; move 690,471; release 690,471; wait 200; batches;"
+                                "ctrlwheel 460,313.5,0,1; wait 200; batches");
+    EXPECT_EQ (run.host.value ("brush"), juce::String ("2"));
+
+    const auto plaxels = run.rects();
+    ASSERT_EQ (plaxels.size(), 2u);
+    EXPECT_EQ (plaxels[0].colour, 0);
+    EXPECT_EQ (plaxels[1].colour, 2);
+    expectRect (plaxels[0], 0.25f, 0.2505f, 0.25f, 0.2505f, "the first drag");
+    expectRect (plaxels[1], 600.0f / 920, 348.0f / 523, 90.0f / 920, 71.0f / 523, "the second drag");
+
+    for (int dump = 0; dump < 2; ++dump)
+        EXPECT_EQ (run.host.value ("batch " + juce::String (dump) + " size"), juce::String ("920 523"));
+
+    const std::vector<float> magenta { 1, 0, 1 }, yellow { 1, 1, 0 };
+
+    auto expectBoth = [&] (int dump, const std::vector<float>& view, const char* what)
+    {
+        auto expected = plaxelQuad (plaxels[0], view, magenta);
+        const auto second = plaxelQuad (plaxels[1], view, yellow);
+        expected.insert (expected.end(), second.begin(), second.end());
+        expectVertices (run.vertices (dump, "plaxels"), expected, what);
+    };
+
+    expectBoth (0, { 0, 1, 0, 1 }, "the whole plane");
+
+    const auto zoomed = run.view();
+    expectView (run, { 0.15f, 0.85f, 0.15f, 0.85f }, "one Ctrl+wheel step in at the centre");
+    expectBoth (1, zoomed, "the zoomed view");
+
+    // Stopped, every colour's orb still rides at the start of its curve: three discs each.
+    EXPECT_EQ (run.host.value ("batch 0 orbsCount"), juce::String ("72"));
 }
 
 TEST (CanvasWindow, CtrlWheelZoomsAboutThePointerAndDrawsInPlaneUnits)
