@@ -111,12 +111,13 @@ void KorvaneAudioProcessorEditor::publishPlaneSnapshot()
     snapshot.rangeTopLabel = "+" + juce::String ((int) range) + " ST";
     snapshot.rangeBottomLabel = "-" + juce::String ((int) range) + " ST";
 
+    // Every orb shows, stopped or playing; one whose phase is not finite draws nothing.
     for (int lane = 0; lane < numLanes; ++lane)
     {
         const auto phase = snapshot.curvePhase[(size_t) lane];
         const auto value = Korvane::PlaybackEngine::sampleLoopCurve (model.getColourConfig (lane).pitchCurve, phase);
         snapshot.orbs[(size_t) lane] = { phase, (float) (0.5 - value / range * 0.5),
-                                         1.0f + 0.4f * feedback.laneFlashLevel (lane), phase >= 0.0f };
+                                         1.0f + 0.4f * feedback.laneFlashLevel (lane), true };
     }
 
     snapshot.planeEnabled = visualConfig.glPlane;
