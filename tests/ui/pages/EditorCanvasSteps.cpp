@@ -105,10 +105,7 @@ bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEdi
     }
 
     if (verb == "batches")
-    {
-        dumpBatches (editor);
-        return true;
-    }
+        return dumpBatches (editor);
 
     if (verb == "restore")
     {
@@ -159,13 +156,13 @@ void EditorCanvasSteps::runBlocks (int count)
     }
 }
 
-void EditorCanvasSteps::dumpBatches (KorvaneAudioProcessorEditor& editor)
+bool EditorCanvasSteps::dumpBatches (KorvaneAudioProcessorEditor& editor)
 {
     auto* canvas = findView<Korvane::SequencingPlaneComponent> (editor, "sequencingPlane");
     auto* background = findView<Korvane::OpenGLBackgroundComponent> (editor, "glBackground");
 
     if (canvas == nullptr || background == nullptr)
-        return;
+        return false;
 
     const auto snapshot = background->getPlaneSnapshot();
     const auto prefix = "batch " + juce::String (batchDumps++) + " ";
@@ -202,6 +199,8 @@ void EditorCanvasSteps::dumpBatches (KorvaneAudioProcessorEditor& editor)
             batchLines.add (prefix + name + " " + floats.joinIntoString (" "));
         }
     }
+
+    return true;
 }
 
 void EditorCanvasSteps::report (KorvaneAudioProcessorEditor& editor, juce::StringArray& lines) const

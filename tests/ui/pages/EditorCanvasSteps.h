@@ -41,7 +41,8 @@ public:
 private:
     juce::Optional<PositionInfo> getPosition() const override;
     void runBlocks (int count);
-    void dumpBatches (KorvaneAudioProcessorEditor& editor);
+    /** False when the editor has no canvas or GL background. */
+    bool dumpBatches (KorvaneAudioProcessorEditor& editor);
 
     KorvaneAudioProcessor& processor;
     bool playing = false;
