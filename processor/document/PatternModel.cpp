@@ -243,6 +243,21 @@ void PatternModel::setColourConfigUnlocked (int colour, const ColourConfig& conf
     markDirty (soundChanged);
 }
 
+void PatternModel::setCurvePoints (int colour, int firstIndex, const float* values, int count) noexcept
+{
+    const ScopedSpinLock hold (spinLock);
+    auto& curve = colours[limitColour (colour)].pitchCurve;
+
+    const auto first = std::max<std::int64_t> (firstIndex, 0);
+    const auto end = std::min<std::int64_t> ((std::int64_t) firstIndex + count, (std::int64_t) curve.size());
+
+    for (auto index = first; index < end; ++index)
+    {
+        const auto value = values[index - firstIndex];
+        curve[(size_t) index] = std::isfinite (value) ? value : 0.0f;
+    }
+}
+
 double PatternModel::getCurveLoopBars (int colour) const noexcept
 {
     const auto& lane = getColourConfig (colour);

@@ -137,6 +137,12 @@ public:
     void setColourConfig (int colour, const ColourConfig& config);
     void setColourConfigUnlocked (int colour, const ColourConfig& config);
 
+    /** Writes values into a run of a lane's pitch-curve points from firstIndex on, under the
+        lock, so that the audio thread never reads a point half written. Indices outside the
+        curve are skipped and a value that is not finite is stored as 0. Sets no change bit and
+        posts nothing, since a stroke writes many runs; the curve keeps its length. */
+    void setCurvePoints (int colour, int firstIndex, const float* values, int count) noexcept;
+
     /** The pitch-curve loop of a lane in bars: its own steps and bars when both are set,
         otherwise the global loop. */
     double getCurveLoopBars (int colour) const noexcept;

@@ -551,3 +551,39 @@ TEST_F (ListenedModel, ChordSettingsReachTheAudioCopyOnlyWhenTheLockIsFree)
     model.getSpinLock().release();
     EXPECT_EQ (model.chordSettingsForAudio().shape, 6);
 }
+
+TEST_F (ListenedModel, ACurveRunWritesOnlyPointsInsideTheCurveAndPublishesNothing)
+{
+    const float run[] = { 1.0f, notANumber, -infinity, 4.0f };
+    struct Case { int colour, first, count; std::vector<std::pair<int, float>> written; };
+    const Case cases[] = {
+        { 0, 10, 4, { { 10, 1.0f }, { 11, 0.0f }, { 12, 0.0f }, { 13, 4.0f } } },
+        { 1, -2, 4, { { 0, -0.0f }, { 1, 4.0f } } },
+        { 2, 254, 4, { { 254, 1.0f }, { 255, 0.0f } } },
+        { 3, 256, 4, {} },
+        { 3, std::numeric_limits<int>::max(), 4, {} },
+        { 3, std::numeric_limits<int>::min(), 4, {} },
+        { 3, 0, 0, {} },
+        { 9, 100, 1, { { 100, 1.0f } } },   // the colour is clamped to the last lane
+    };
+
+    for (const auto& c : cases)
+    {
+        PatternModel fresh;
+        fresh.takeDirtyBits();
+        fresh.setCurvePoints (c.colour, c.first, run, c.count);
+
+        const auto& curve = fresh.getColourConfig (c.colour).pitchCurve;
+        ASSERT_EQ (curve.size(), 256u);
+        std::vector<float> expected (256, 0.0f);
+        for (const auto& [index, value] : c.written)
+            expected[(size_t) index] = value;
+        EXPECT_EQ (curve, expected) << c.colour << " " << c.first;
+        EXPECT_EQ (fresh.takeDirtyBits(), PatternModel::everythingChanged) << "no bit was set";
+        EXPECT_FALSE (fresh.getSpinLock().isHeld());
+    }
+
+    model.setCurvePoints (0, 0, run, 1);
+    EXPECT_EQ (bitsSinceLastCall(), 0u);
+    EXPECT_EQ (deliveredMessages(), 0);
+}
