@@ -329,8 +329,7 @@ void KorvaneAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaste
 
     if ((bits & 0x82) != 0)
     {
-        pitchSequencer->pathDirty = true;
-        pitchSequencer->repaint();
+        pitchSequencer->markPathsDirty();
     }
 
     if ((bits & 0xAE) != 0)

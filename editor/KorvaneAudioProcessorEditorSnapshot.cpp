@@ -20,13 +20,6 @@ std::uint32_t dimmedColour (std::uint32_t argb)
     const auto faded = colour.withSaturation (juce::jmin (1.0f, colour.getSaturation() * 0.6f));
     return faded.withBrightness (juce::jmin (1.0f, faded.getBrightness() * 0.4f)).getARGB();
 }
-
-/** Half the brush colour's curve span in semitones; 12 for a span under 1. */
-double curveRange (const ColourConfig& brush)
-{
-    const auto range = (brush.curveHigh - brush.curveLow) / 2.0;
-    return range < 1.0 ? 12.0 : range;
-}
 }
 
 void KorvaneAudioProcessorEditor::publishPlaneSnapshot()
@@ -104,7 +97,7 @@ void KorvaneAudioProcessorEditor::publishPlaneSnapshot()
     if (snapshot.curveMode)
         snapshot.curve = brush.pitchCurve;
 
-    const auto range = curveRange (brush);
+    const auto range = (double) brush.curveHalfSpan();
     snapshot.centreLineY = 0.5f;
     snapshot.rangeTopY = 0.0f;
     snapshot.rangeBottomY = 1.0f;

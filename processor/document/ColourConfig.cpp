@@ -40,3 +40,9 @@ void ColourConfig::sanitise()
     kitCurveMode = juce::jlimit (0, 1, kitCurveMode);
     kitSliceOffset = juce::jlimit (0, maxNote, kitSliceOffset);
 }
+
+float ColourConfig::curveHalfSpan() const noexcept
+{
+    const auto halfSpan = (float) (curveHigh - curveLow) / 2.0f;
+    return halfSpan < 1.0f ? 12.0f : halfSpan;
+}

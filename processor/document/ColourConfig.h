@@ -71,6 +71,10 @@ struct ColourConfig
     /** Bit i set: slice i may play in SLICE mode; 0 = all slices. */
     std::uint64_t kitSliceMask = 0;
 
+    /** Half the pitch curve's span in semitones, the curve's range either way of 0; 12 when
+        that is under 1. */
+    float curveHalfSpan() const noexcept;
+
     /** Brings every field into range: notes, quantise, loops, modes, the retired blocks, the
         voice, the piano values and the kit; a pitch curve of the wrong length gets 256 points
         and non-finite curve points become 0. */
