@@ -1,6 +1,7 @@
 #include "pages/EditorCanvasSteps.h"
 
 #include "canvas/ColorSelectorComponent.h"
+#include "canvas/PitchSequencerComponent.h"
 #include "canvas/PlaneBatches.h"
 #include "canvas/SequencingPlaneComponent.h"
 #include "visuals/OpenGLBackgroundComponent.h"
@@ -26,6 +27,23 @@ Type* findView (juce::Component& root, const juce::String& componentId)
 juce::String number (float value)
 {
     return juce::String::formatted ("%.9g", (double) value);
+}
+
+/** Lane i sends on MIDI channel i + 1. */
+void routeLanesToChannels (KorvaneAudioProcessor& processor)
+{
+    for (int lane = 0; lane < Korvane::PatternModel::numColours; ++lane)
+        processor.getEngine().setMidiRoute (lane, lane + 1, 0);
+}
+
+juce::String curveLine (const std::vector<float>& curve)
+{
+    juce::StringArray points;
+
+    for (auto v : curve)
+        points.add (number (v));
+
+    return points.joinIntoString (" ");
 }
 
 juce::String plaxelLine (const Plaxel& p)
@@ -74,6 +92,58 @@ bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEdi
         return true;
     }
 
+    if (verb == "draw-mode")
+    {
+        // As the rail's draw-mode switch does: the document's flag, then the curve editor.
+        model.setCurveDrawMode (argument == "curve");
+
+        if (auto* curveEditor = findView<Korvane::PitchSequencerComponent> (editor, "pitchSequencer"))
+            curveEditor->showForDrawMode();
+
+        return true;
+    }
+
+    if (verb == "clear-curve" || (verb == "curve-range" && fields.size() == 3))
+    {
+        const auto colour = verb == "clear-curve" ? argument.getIntValue() : fields[0].getIntValue();
+        auto lane = model.getColourConfig (colour);
+
+        if (verb == "clear-curve")
+        {
+            std::fill (lane.pitchCurve.begin(), lane.pitchCurve.end(), 0.0f);
+        }
+        else
+        {
+            lane.curveHigh = fields[1].getIntValue();
+            lane.curveLow = fields[2].getIntValue();
+        }
+
+        model.setColourConfig (colour, lane);
+        return true;
+    }
+
+    if (verb == "burst" && fields.size() == 5)
+    {
+        // Drags through the peer with no message-loop turn between them, each jumping from one
+        // point to the other, the last to the second.
+        auto* peer = page.getPeer();
+
+        if (peer == nullptr)
+            return false;
+
+        const juce::Point<float> ends[] { { fields[1].getFloatValue(), fields[2].getFloatValue() },
+                                          { fields[3].getFloatValue(), fields[4].getFloatValue() } };
+        const auto left = juce::ModifierKeys().withFlags (juce::ModifierKeys::leftButtonModifier);
+        juce::ModifierKeys::currentModifiers = left;
+
+        for (int i = fields[0].getIntValue() - 1; i >= 0; --i)
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, ends[i % 2 == 0 ? 1 : 0], left,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
+
+        return true;
+    }
+
     if (verb == "add-plaxel" && fields.size() == 5)
     {
         model.addPlaxel (fields[0].getFloatValue(), fields[1].getFloatValue(), fields[2].getFloatValue(), fields[3].getFloatValue(),
@@ -89,9 +159,7 @@ bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEdi
 
     if (verb == "play")
     {
-        for (int lane = 0; lane < Korvane::PatternModel::numColours; ++lane)
-            processor.getEngine().setMidiRoute (lane, lane + 1, 0);
-
+        routeLanesToChannels (processor);
         processor.setPlayHead (this);
         processor.prepareToPlay (sampleRate, blockSize);
         playing = true;
@@ -100,7 +168,7 @@ bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEdi
 
     if (verb == "blocks" && playing)
     {
-        runBlocks (argument.getIntValue());
+        runBlocks (processor, argument.getIntValue(), midiLines, blocksRun);
         return true;
     }
 
@@ -114,7 +182,27 @@ bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEdi
         KorvaneAudioProcessor second;
         second.setStateInformation (state.getData(), (int) state.getSize());
         restored = second.getModel().getPlaxels();
+        restoredCurves.clear();
+
+        for (int lane = 0; lane < Korvane::PatternModel::numColours; ++lane)
+            restoredCurves.add (curveLine (second.getModel().getColourConfig (lane).pitchCurve));
+
         wasRestored = true;
+
+        // 'restore N' plays N blocks of the second instance from the song's start.
+        if (const auto blocks = argument.getIntValue(); blocks > 0)
+        {
+            const auto kept = std::exchange (samples, 0);
+            routeLanesToChannels (second);
+            second.setPlayHead (this);
+            second.prepareToPlay (sampleRate, blockSize);
+            int secondBlocks = 0;
+            runBlocks (second, blocks, restoredMidiLines, secondBlocks);
+            second.releaseResources();
+            second.setPlayHead (nullptr);
+            samples = kept;
+        }
+
         return true;
     }
 
@@ -132,7 +220,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> EditorCanvasSteps::getPosition
     return info;
 }
 
-void EditorCanvasSteps::runBlocks (int count)
+void EditorCanvasSteps::runBlocks (KorvaneAudioProcessor& player, int count, juce::StringArray& lines, int& blockNumber)
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
 
@@ -140,19 +228,19 @@ void EditorCanvasSteps::runBlocks (int count)
     {
         juce::MidiBuffer midi;
         buffer.clear();
-        processor.processBlock (buffer, midi);
+        player.processBlock (buffer, midi);
 
         for (const auto event : midi)
         {
             const auto& m = event.getMessage();
 
             if (m.isNoteOnOrOff())
-                midiLines.add (juce::String (blocksRun) + " " + juce::String (event.samplePosition) + (m.isNoteOn() ? " on " : " off ")
+                lines.add (juce::String (blockNumber) + " " + juce::String (event.samplePosition) + (m.isNoteOn() ? " on " : " off ")
                                + juce::String (m.getChannel()) + " " + juce::String (m.getNoteNumber()));
         }
 
         samples += blockSize;
-        ++blocksRun;
+        ++blockNumber;
     }
 }
 
@@ -221,6 +309,9 @@ void EditorCanvasSteps::report (KorvaneAudioProcessorEditor& editor, juce::Strin
     if (auto* selector = findView<Korvane::ColorSelectorComponent> (editor, "colourSelector"))
         lines.add ("selectedColour " + juce::String (selector->getSelectedColour()));
 
+    for (int lane = 0; lane < Korvane::PatternModel::numColours; ++lane)
+        lines.add ("curve " + juce::String (lane) + " " + curveLine (processor.getModel().getColourConfig (lane).pitchCurve));
+
     lines.add ("keysPassedOn " + passedKeys.joinIntoString ("|"));
     lines.add ("blocksRun " + juce::String (blocksRun));
 
@@ -235,6 +326,12 @@ void EditorCanvasSteps::report (KorvaneAudioProcessorEditor& editor, juce::Strin
 
         for (const auto& p : restored)
             lines.add ("restored " + plaxelLine (p));
+
+        for (int lane = 0; lane < restoredCurves.size(); ++lane)
+            lines.add ("restoredCurve " + juce::String (lane) + " " + restoredCurves[lane]);
+
+        for (const auto& line : restoredMidiLines)
+            lines.add ("restoredMidi " + line);
     }
 }
 }

@@ -13,14 +13,19 @@ namespace plaxels::ui
     blocks of 512 and starts a host transport at 120 BPM, lane i sending on MIDI channel i + 1;
     'blocks N' then runs N blocks on the message thread, so that every MIDI event has an exact
     block; 'batches' builds the plane's vertex batches from the snapshot the editor last published
-    to its GL background, at the canvas's size; 'restore' saves the state and loads it into a
-    second instance.
+    to its GL background, at the canvas's size; 'restore N' saves the state, loads it into a
+    second instance and plays N blocks of it from the song's start. 'draw-mode curve|plaxels'
+    switches the draw mode as the rail does, 'clear-curve COLOUR' and 'curve-range
+    COLOUR,HIGH,LOW' edit a lane as another view would, and 'burst N X0,Y0,X1,Y1' sends N drags
+    that jump between the two points with no message-loop turn between them, the last to X1,Y1.
 
     Report: each plaxel ('plaxel ID COLOUR X Y WIDTH HEIGHT'), the canvas's view window and brush
     colour, whether it pinches, the colour selector's colour, the keys that went past the editor
-    unused, every MIDI event ('midi BLOCK OFFSET on|off CHANNEL NOTE'), each batch dump N (its
-    size 'batch N size W H', then per batch 'batch N NAMECount V' and one line 'batch N NAME
-    FLOATS' for each vertex) and the plaxels of the restored instance. Numbers read back exactly. */
+    unused, each colour's pitch curve ('curve COLOUR POINTS...'), every MIDI event ('midi BLOCK
+    OFFSET on|off CHANNEL NOTE'), each batch dump N (its size 'batch N size W H', then per batch
+    'batch N NAMECount V' and one line 'batch N NAME FLOATS' for each vertex) and the plaxels,
+    curves and MIDI of the restored instance ('restored', 'restoredCurve', 'restoredMidi').
+    Numbers read back exactly. */
 class EditorCanvasSteps : private juce::AudioPlayHead
 {
 public:
@@ -40,7 +45,9 @@ public:
 
 private:
     juce::Optional<PositionInfo> getPosition() const override;
-    void runBlocks (int count);
+    /** Plays count blocks of the processor, adding its note events to lines with their block
+        numbers counted on from blockNumber. */
+    void runBlocks (KorvaneAudioProcessor& player, int count, juce::StringArray& lines, int& blockNumber);
     /** False when the editor has no canvas or GL background. */
     bool dumpBatches (KorvaneAudioProcessorEditor& editor);
 
@@ -48,7 +55,7 @@ private:
     bool playing = false;
     juce::int64 samples = 0;
     int blocksRun = 0;
-    juce::StringArray midiLines, passedKeys, batchLines;
+    juce::StringArray midiLines, passedKeys, batchLines, restoredCurves, restoredMidiLines;
     int batchDumps = 0;
     std::vector<Plaxel> restored;
     bool wasRestored = false;
