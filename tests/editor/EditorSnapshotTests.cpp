@@ -1,7 +1,10 @@
+#include "canvas/PitchSequencerComponent.h"
+#include "canvas/PlaneBatches.h"
 #include "canvas/SequencingPlaneComponent.h"
 #include "editor/EditorRig.h"
 #include "editor/HudCornerTexts.h"
 #include "editor/HudTheme.h"
+#include "support/MouseEvents.h"
 #include "visuals/OpenGLBackgroundComponent.h"
 
 using namespace plaxels::test;
@@ -168,4 +171,49 @@ TEST (EditorSnapshot, TakesThePlayheadsTheirRatesAndTheHitsFromThePlayingEngine)
     EXPECT_GT (snapshot.hits[1].velocity, 0);
     EXPECT_FALSE (snapshot.hits[0].gateOpen);
     EXPECT_EQ (snapshot.hits[0].pulse, 0.0f);
+}
+
+TEST (EditorSnapshot, ALoadedOddCurveSpanDrawsTheGpuCurveOnItsTruncatedHalfSpanAndTheOrbsOnTheExactOne)
+{
+    juce::MemoryBlock state;
+    {
+        // A curve drawn on a quarter of the height in the range 100..127: 6.75 of 13.5 semitones.
+        EditorRig rig;
+        auto& model = rig.processor.getModel();
+        auto lane = model.getColourConfig (0);
+        lane.curveLow = 100;
+        lane.curveHigh = 127;
+        model.setColourConfig (0, lane);
+        model.setCurveDrawMode (true);
+
+        auto& editor = rig.view<Korvane::PitchSequencerComponent> ("pitchSequencer");
+        editor.showForDrawMode();
+        const auto y = (float) editor.getHeight() / 4.0f;
+        editor.mouseDown (mouseEventAt (editor, { 0.0f, y }));
+        editor.mouseDrag (mouseEventAt (editor, { (float) editor.getWidth(), y }));
+        editor.mouseUp (mouseEventAt (editor, { (float) editor.getWidth(), y }));
+        rig.processor.getStateInformation (state);
+    }
+
+    EditorRig rig ([&] (KorvaneAudioProcessor& p) { p.setStateInformation (state.getData(), (int) state.getSize()); });
+    rig.processor.getModel().setCurveDrawMode (true);
+    const auto snapshot = published (rig);
+
+    ASSERT_EQ (snapshot.curve.size(), 256u);
+    for (auto v : snapshot.curve)
+        ASSERT_FLOAT_EQ (v, 6.75f);
+
+    EXPECT_EQ (snapshot.rangeTopLabel, juce::String ("+13 ST"));
+    EXPECT_FLOAT_EQ (snapshot.orbs[0].y, 0.25f) << "the orb on the exact half-span";
+
+    constexpr int size = 1000;
+    PlaneBatches batches;
+    batches.buildCurveOverlay (size, size, snapshot);
+    const auto& triangles = batches.getTriangles().floats;
+    const auto firstDot = 6 * PlaneBatch::lineFloats;   // after the veil's six vertices
+    ASSERT_GT (triangles.size(), (size_t) firstDot + 1);
+
+    // The dot's top left corner, two pixels above the point at 6.75 of 13 semitones.
+    const auto pointY = (0.5f - 6.75f / 13.0f * 0.5f) * (float) size;
+    EXPECT_NEAR (triangles[(size_t) firstDot + 1], 1.0f - (pointY - 2.0f) / (float) size * 2.0f, 1.0e-4f);
 }
