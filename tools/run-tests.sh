@@ -28,11 +28,11 @@ env -u DISPLAY tools/with-display.sh env "${preload[@]}" \
     build-sanitize/tests/ui/ui_tests
 
 # Only the programs with threaded tests (records, locks, read-outs, rings, restores, relays,
-# timers, the tuning library, the plane snapshot's and the pitch curve's hand-overs) are built
-# under ThreadSanitizer; they run whole, death tests' children included.
+# timers, the tuning library, the plane snapshot's hand-over) are built under ThreadSanitizer;
+# they run whole, death tests' children included.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLAXELS_SANITIZE_THREAD=ON -DPLAXELS_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan -j "$(nproc)" --target engine_tests processor_tests tuning_tests visuals_tests canvas_tests
-for program in engine_tests processor_tests tuning_tests visuals_tests canvas_tests; do
+cmake --build build-tsan -j "$(nproc)" --target engine_tests processor_tests tuning_tests visuals_tests
+for program in engine_tests processor_tests tuning_tests visuals_tests; do
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" tools/with-display.sh "build-tsan/tests/${program}"
 done
 

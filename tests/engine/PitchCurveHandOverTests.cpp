@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/PitchSequencerComponent.h"
-#include "engine/PlaybackHarness.h"
+#include "PlaybackHarness.h"
 #include "support/MouseEvents.h"
 
 #include <atomic>
@@ -10,7 +10,7 @@
 using playtest::EngineHarness;
 using plaxels::test::mouseEventAt;
 
-// The editor strokes the curve on the message thread while an engine thread plays the lane:
+// The curve editor strokes the curve on the message thread while an engine thread plays the lane:
 // every note must take its offset from one whole stroke, never from a curve half written.
 TEST (PitchCurveHandOver, StrokingWhileTheLanePlaysNeverTearsTheCurve)
 {
