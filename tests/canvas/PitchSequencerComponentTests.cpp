@@ -208,6 +208,28 @@ TEST (PitchSequencer, OrbsRepaintOnlyWhenTheyMoveAPixelOrFlash)
     EXPECT_EQ (painted, 5) << "ticks at 0, 33, 66, 99 and 132 ms of " << ticks;
 }
 
+TEST (PitchSequencer, AHitGrowsTheOrbsGlowByUpToFortyPercent)
+{
+    CurveFixture f;
+    Korvane::NoteFeedback feedback;
+    f.editor.setFeedbackBlock (&feedback);
+    f.editor.setColourPhase (1, 0.5f);
+    for (const auto other : { 0, 2, 3 })
+        f.editor.setColourPhase (other, 0.0f);
+
+    // 24 pixels from the selected orb's centre: beyond its glow of 20, within 20 x 1.4.
+    const auto glowAt = [&] { return f.paintEditor().getPixelAt (512, height / 2 + 24).getAlpha(); };
+    const auto still = glowAt();
+    feedback.markLaneTriggered (1, 60, 100, -1);
+    const auto hit = glowAt();
+    feedback.nowMs = 150.0f;
+    const auto over = glowAt();
+
+    EXPECT_EQ (still, 0x40) << "only the veil";
+    EXPECT_GT (hit, 0x40 + 0x30);
+    EXPECT_EQ (over, still);
+}
+
 TEST (PitchSequencer, TheOrbsRideTheirCurvesAndTheSelectedCurveShowsInItsColour)
 {
     CurveFixture f;
