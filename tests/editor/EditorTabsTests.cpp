@@ -172,7 +172,7 @@ TEST (EditorTabs, ASelectedColourReachesEveryViewClampedAndTheControlButtonsOnly
 
     rig.editor->colourSelected (5);
     EXPECT_EQ (rig.view<Korvane::SequencingPlaneComponent> ("sequencingPlane").brushColour, 3);
-    EXPECT_EQ (lastCall (rig.view<Korvane::PitchSequencerComponent> ("pitchSequencer")), juce::String ("setSelectedColour 3"));
+    EXPECT_EQ (rig.view<Korvane::PitchSequencerComponent> ("pitchSequencer").getSelectedColour(), 3);
     EXPECT_EQ (lastCall (rig.view<Korvane::RailView> ("rail")), juce::String ("selectLane 3"));
     EXPECT_EQ (controls.getMode(), 1) << "5 is no mode";
 
