@@ -180,32 +180,22 @@ TEST (CurveWindow, InPlaxelModeADragAddsAPlaxelAndOnlyTheOrbsArePainted)
 
 TEST (CurveWindow, TheCurveRaisesTheLanesNotesAndClearingOrRestoringKeepsWhatItDrew)
 {
-    // A lane-0 plaxel at the loop's start. The flat stroke at the +12 height after block 256
-    // raises the notes until the curve is cleared after block 512; the restored instance plays
-    // them raised from its start.
+    // A lane-0 plaxel at the loop's start; a bar of 120 BPM is 256 blocks. The flat stroke at
+    // the +12 height raises the second bar, the restored instance plays it raised from its start,
+    // and after the curve is cleared the third bar plays as the first.
     const auto run = runCurve ("draw-mode plaxels; add-plaxel 0,0.45,0.1,0.1,0; play; blocks 256;"
                                "draw-mode curve; press 1,139; move 919,139; release 919,139; blocks 256;"
                                "restore 256; clear-curve 0; blocks 256");
     const auto played = noteOns (run.lines ("midi"));
-    ASSERT_FALSE (played.empty());
+    ASSERT_EQ (played.size(), 3u) << run.lines ("midi").joinIntoString ("|");
     const auto base = played[0].second;
-    int raised = 0, after = 0;
-
-    for (const auto& [block, note] : played)
-    {
-        const auto drawn = block >= 256 && block < 512;
-        EXPECT_EQ (note, drawn ? base + 12 : base) << "block " << block;
-        raised += drawn ? 1 : 0;
-        after += block >= 512 ? 1 : 0;
-    }
-
-    EXPECT_GE (raised, 1);
-    EXPECT_GE (after, 1);
+    EXPECT_EQ (played[0].first, 0);
+    EXPECT_EQ (played[1], std::make_pair (256, base + 12));
+    EXPECT_EQ (played[2], std::make_pair (512, base));
 
     const auto restored = noteOns (run.lines ("restoredMidi"));
-    ASSERT_FALSE (restored.empty());
-    for (const auto& [block, note] : restored)
-        EXPECT_EQ (note, base + 12) << "restored, block " << block;
+    ASSERT_EQ (restored.size(), 1u);
+    EXPECT_EQ (restored[0], std::make_pair (0, base + 12));
 
     const auto drawn = run.curve (0, "restoredCurve");
     ASSERT_EQ (drawn.size(), 256u);

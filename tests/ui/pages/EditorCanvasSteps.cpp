@@ -161,6 +161,8 @@ bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEdi
     {
         routeLanesToChannels (processor);
         processor.setPlayHead (this);
+        // As a host's wrapper does: the processor reads its rate from there while it plays.
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
         playing = true;
         return true;
@@ -195,6 +197,7 @@ bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEdi
             const auto kept = std::exchange (samples, 0);
             routeLanesToChannels (second);
             second.setPlayHead (this);
+            second.setRateAndBufferSizeDetails (sampleRate, blockSize);
             second.prepareToPlay (sampleRate, blockSize);
             int secondBlocks = 0;
             runBlocks (second, blocks, restoredMidiLines, secondBlocks);
