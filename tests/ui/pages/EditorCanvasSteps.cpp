@@ -29,13 +29,6 @@ juce::String number (float value)
     return juce::String::formatted ("%.9g", (double) value);
 }
 
-/** Lane i sends on MIDI channel i + 1. */
-void routeLanesToChannels (KorvaneAudioProcessor& processor)
-{
-    for (int lane = 0; lane < Korvane::PatternModel::numColours; ++lane)
-        processor.getEngine().setMidiRoute (lane, lane + 1, 0);
-}
-
 juce::String curveLine (const std::vector<float>& curve)
 {
     juce::StringArray points;
@@ -159,11 +152,7 @@ bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEdi
 
     if (verb == "play")
     {
-        routeLanesToChannels (processor);
-        processor.setPlayHead (this);
-        // As a host's wrapper does: the processor reads its rate from there while it plays.
-        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
+        prepare (processor);
         playing = true;
         return true;
     }
@@ -195,10 +184,7 @@ bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEdi
         if (const auto blocks = argument.getIntValue(); blocks > 0)
         {
             const auto kept = std::exchange (samples, 0);
-            routeLanesToChannels (second);
-            second.setPlayHead (this);
-            second.setRateAndBufferSizeDetails (sampleRate, blockSize);
-            second.prepareToPlay (sampleRate, blockSize);
+            prepare (second);
             int secondBlocks = 0;
             runBlocks (second, blocks, restoredMidiLines, secondBlocks);
             second.releaseResources();
@@ -221,6 +207,17 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> EditorCanvasSteps::getPosition
     info.setPpqPosition ((double) samples / 32768.0);
     info.setTimeInSamples (samples);
     return info;
+}
+
+void EditorCanvasSteps::prepare (KorvaneAudioProcessor& player)
+{
+    for (int lane = 0; lane < Korvane::PatternModel::numColours; ++lane)
+        player.getEngine().setMidiRoute (lane, lane + 1, 0);
+
+    player.setPlayHead (this);
+    // As a host's wrapper does: the processor reads its rate from there while it plays.
+    player.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    player.prepareToPlay (sampleRate, blockSize);
 }
 
 void EditorCanvasSteps::runBlocks (KorvaneAudioProcessor& player, int count, juce::StringArray& lines, int& blockNumber)

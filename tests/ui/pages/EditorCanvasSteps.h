@@ -45,6 +45,8 @@ public:
 
 private:
     juce::Optional<PositionInfo> getPosition() const override;
+    /** Prepares a processor to play at this transport, lane i sending on MIDI channel i + 1. */
+    void prepare (KorvaneAudioProcessor& player);
     /** Plays count blocks of the processor, adding its note events to lines with their block
         numbers counted on from blockNumber. */
     void runBlocks (KorvaneAudioProcessor& player, int count, juce::StringArray& lines, int& blockNumber);
