@@ -240,6 +240,8 @@ public:
 
     /** The draw mode (false PLAXELS, true CURVE); marks only a change. */
     void setCurveDrawMode (bool curve);
+    /** The same with no change bit and no message, for a view that sets the flag up as it opens. */
+    void setCurveDrawModeQuietly (bool curve) noexcept { curveDrawMode = curve; }
     bool getCurveDrawMode() const noexcept { return curveDrawMode; }
 
     //==============================================================================

@@ -42,7 +42,8 @@ TEST (EditorConstruction, AddsTheViewsInTheirOrderFromTheBottom)
                              "scaleStrip songTab soundTab viewTabs silentButton midiButton presetDrawer"));
     EXPECT_EQ (childIds (rig.view ("glBackground")).joinIntoString (" "),
                juce::String ("backgroundVisual gateFlash sequencingPlane pitchSequencer hudOverlay"));
-    EXPECT_EQ (childIds (rig.view ("rail")).joinIntoString (" "), juce::String ("colourSelector xyPad clearAllButton"));
+    EXPECT_EQ (childIds (rig.view ("rail")).joinIntoString (" "), juce::String ("colourSelector xyPad plaxelsButton curveButton lane0 lane1 lane2 lane3 "
+                                                                           "loopLengthChip syncAllButton clearButton clearAllButton prbChip"));
 
     // Hidden until their tab or their slot opens them; the software overlays only without the GPU plane.
     for (const auto* hidden : { "songTab", "soundTab", "presetDrawer", "gateFlash", "hudOverlay" })

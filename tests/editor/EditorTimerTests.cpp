@@ -1,4 +1,4 @@
-#include "canvas/RailView.h"
+#include "canvas/RailLane.h"
 #include "editor/EditorRig.h"
 #include "editor/HudTheme.h"
 #include "editor/MidiLamp.h"
@@ -274,8 +274,19 @@ struct Refreshes
           plane (countRepaints (rig.view ("sequencingPlane"))),
           pitch (countRepaints (rig.view ("pitchSequencer"))),
           playModes (countRepaints (rig.view ("playModeButtons"))),
-          xyPad (countRepaints (rig.view ("xyPad")))
+          xyPad (countRepaints (rig.view ("xyPad"))),
+          // A refresh repaints every loop bar.
+          railBar (countRepaints (rig.view<Korvane::RailView> ("rail").getLane (0).plaxelBar))
     {
+        // The pad shows only while a lane plays Probability.
+        rig.processor.getModel().setPlayMode ((int) Korvane::PlayMode::Probability);
+        rig.editor->changeListenerCallback (nullptr);
+
+        // The rail reopens an open flyout whenever the editor lays it out.
+        auto& rail = rig.view<Korvane::RailView> ("rail");
+        rail.onShowFlyout = [this] (juce::Component*, juce::Component*, juce::Rectangle<int>, std::function<void()>) { ++flyoutShows; };
+        rail.onCloseFlyout = nullptr;
+        rail.toggleFlyout (0, Korvane::RailView::ChipKind::Range);
         start = counts();
     }
 
@@ -298,7 +309,7 @@ private:
         const auto placeholder = [this] (const char* id) -> core::ui::PlaceholderView& { return rig.view<core::ui::PlaceholderView> (id); };
         return { { "plane", plane.count },
                  { "pitch", pitch.count },
-                 { "rail", placeholder ("rail").countCalls ("refresh") },
+                 { "rail", railBar.count },
                  { "sound", placeholder ("soundTab").countCalls ("refreshFromModel") },
                  { "strip", placeholder ("scaleStrip").countCalls ("refresh") },
                  // A repaint of each of its two visible controls.
@@ -306,11 +317,12 @@ private:
                  { "xyPad", xyPad.count },
                  { "theme", placeholder ("glBackground").countCalls ("setThemeColours") },
                  // The editor lays itself out again, and the rail its flyout.
-                 { "probability", placeholder ("rail").countCalls ("relayoutFlyout") } };
+                 { "probability", flyoutShows } };
     }
 
     EditorRig& rig;
-    RepaintCounter &plane, &pitch, &playModes, &xyPad;
+    RepaintCounter &plane, &pitch, &playModes, &xyPad, &railBar;
+    int flyoutShows = 0;
     std::vector<std::pair<juce::String, int>> start;
 };
 }
@@ -338,7 +350,7 @@ TEST (EditorTimer, TheChangeWordRefreshesOnlyTheViewsOfItsBits)
     {
         EditorRig rig;
         rig.view ("soundTab").setVisible (true);
-        const Refreshes refreshes (rig);
+        Refreshes refreshes (rig);
 
         if (c.bits != 0)
             rig.processor.getModel().markDirty (c.bits);
@@ -348,7 +360,7 @@ TEST (EditorTimer, TheChangeWordRefreshesOnlyTheViewsOfItsBits)
     }
 
     EditorRig rig;
-    const Refreshes refreshes (rig);
+    Refreshes refreshes (rig);
     rig.processor.getModel().markDirty (0x02);
     rig.editor->changeListenerCallback (nullptr);
     EXPECT_EQ (refreshes.made(), juce::String ("plane pitch rail theme")) << "a hidden SOUND tab is left alone";
