@@ -1,10 +1,12 @@
 #include "canvas/RailView.h"
 
+#include "canvas/DocumentLoopPopups.h"
 #include "canvas/QuantFlyoutContent.h"
 #include "canvas/RailFlyout.h"
 #include "canvas/RailLane.h"
 #include "canvas/RangeFlyoutContent.h"
 #include "editor/HudTheme.h"
+#include "editor/KorvaneAudioProcessorEditor.h"
 #include "platform/EnvironmentSwitch.h"
 
 namespace Korvane
@@ -51,6 +53,7 @@ void RailView::toggleFlyout (int lane, ChipKind kind)
     }
 
     openFlyout = std::make_unique<Flyout> (title, *content, accent, size.x, size.y);
+    openFlyout->setComponentID ("railFlyout");
     openFlyout->onDismiss = [this] { closeFlyoutDeferred(); };
     openChip = chip;
     chip->setActive (true);
@@ -139,11 +142,20 @@ void RailView::applyFlyoutSwitch()
     }
 }
 
-void RailView::openLaneLoopPopup (int, bool)
+void RailView::openLaneLoopPopup (int lane, bool curve)
 {
+    lane = juce::jlimit (0, (int) lanes.size() - 1, lane);
+
+    if (auto* editor = findParentComponentOfClass<KorvaneAudioProcessorEditor>())
+    {
+        auto& owner = *lanes[(size_t) lane];
+        editor->showSequencerPopup (createLaneLoopPopup (model, lane, curve), curve ? (juce::Component&) owner.curveBar : owner.plaxelBar);
+    }
 }
 
 void RailView::openGlobalLoopPopup()
 {
+    if (auto* editor = findParentComponentOfClass<KorvaneAudioProcessorEditor>())
+        editor->showSequencerPopup (createGlobalLoopPopup (model), loopLengthChip);
 }
 }

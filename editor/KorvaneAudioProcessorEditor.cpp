@@ -153,6 +153,8 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     xyPad = std::make_unique<Korvane::PlayModeXYPad> (model);
     xyPad->setComponentID ("xyPad");
     rail = std::make_unique<Korvane::RailView> (model, engine, *colourSelector, *xyPad);
+    rail->onColourSelected = sequencingPlane->onColourPicked;
+    rail->onDrawModeChanged = [this] (Korvane::RailView::DrawMode) { pitchSequencer->showForDrawMode(); };
     rail->onClearAll = [this] { clearAllLanes(); };
     rail->onShowFlyout = [this] (juce::Component* flyout, juce::Component* anchorOwner, juce::Rectangle<int> anchor,
                                  std::function<void()> onClose)

@@ -1,4 +1,5 @@
-#include "canvas/RailView.h"
+#include "canvas/RailFlyout.h"
+#include "canvas/RailLane.h"
 #include "editor/EditorRig.h"
 #include "panels/PresetDrawer.h"
 #include "support/MouseEvents.h"
@@ -51,17 +52,21 @@ void pressThroughPeer (juce::ComponentPeer& peer, juce::Point<float> position)
 }
 }
 
-TEST (EditorPopups, TheRailsTestFlyoutOpensLeftOfItsAnchorOverABackdropInsideTheCanvas)
+TEST (EditorPopups, TheRailsQuantFlyoutOpensLeftOfItsChipOverABackdropInsideTheCanvas)
 {
     const ScopedEnvironment flyout ({ { "HX_UITEST_RAIL_FLYOUT", "quant" } });
     PopupRig rig;
     auto* open = rig.rail().getOpenFlyout();
     ASSERT_NE (open, nullptr);
 
+    auto& chip = rig.rail().getLane (0).quantChip;
+    EXPECT_TRUE (chip.isActive());
     EXPECT_EQ (open->getParentComponent(), &rig.gl());
-    EXPECT_EQ (open->getBounds(), Bounds (716, 108, 200, 100));
-    EXPECT_EQ (open->getRight(), rig.gl().getWidth() - 4) << "kept inside: its anchor lies on the rail";
-    EXPECT_EQ (open->getBounds().getCentreY(), rig.gl().getLocalArea (&rig.rail(), Korvane::RailView::flyoutAnchor).getCentreY());
+    EXPECT_EQ (open->getBounds().getWidth(), 202);
+    EXPECT_EQ (open->getBounds().getHeight(), 102);
+    EXPECT_EQ (open->getRight(), rig.gl().getLocalArea (&rig.rail(), rig.rail().getLocalBounds()).getX() - 6)
+        << "left of the band from the rail's edge to the chip";
+    EXPECT_EQ (open->getBounds().getCentreY(), rig.gl().getLocalArea (&rig.rail().getLane (0), chip.getBounds()).getCentreY());
     EXPECT_EQ (rig.gl().getChildren().getLast(), open);
 
     auto* backdrop = rig.backdropUnder (*open);
@@ -72,12 +77,11 @@ TEST (EditorPopups, TheRailsTestFlyoutOpensLeftOfItsAnchorOverABackdropInsideThe
     EXPECT_EQ (rig.gl().getComponentAt (400, 300), backdrop) << "over the canvas";
 
     // The press closes the flyout only once the press has been handled.
-    const auto closes = rig.rail().countCalls ("closeFlyout");
     backdrop->mouseDown (mouseEventAt (*backdrop, { 400.0f, 300.0f }));
     EXPECT_EQ (rig.rail().getOpenFlyout(), open);
     pumpMessages();
     EXPECT_EQ (rig.rail().getOpenFlyout(), nullptr);
-    EXPECT_EQ (rig.rail().countCalls ("closeFlyout"), closes + 1);
+    EXPECT_FALSE (chip.isActive());
     EXPECT_EQ (rig.gl().getNumChildComponents(), 5) << "the backdrop is gone";
 }
 

@@ -173,7 +173,7 @@ TEST (EditorTabs, ASelectedColourReachesEveryViewClampedAndTheControlButtonsOnly
     rig.editor->colourSelected (5);
     EXPECT_EQ (rig.view<Korvane::SequencingPlaneComponent> ("sequencingPlane").brushColour, 3);
     EXPECT_EQ (rig.view<Korvane::PitchSequencerComponent> ("pitchSequencer").getSelectedColour(), 3);
-    EXPECT_EQ (lastCall (rig.view<Korvane::RailView> ("rail")), juce::String ("selectLane 3"));
+    EXPECT_EQ (rig.view<Korvane::RailView> ("rail").getSelectedLane(), 3);
     EXPECT_EQ (controls.getMode(), 1) << "5 is no mode";
 
     rig.editor->colourSelected (-1);
@@ -233,7 +233,7 @@ TEST (EditorTabs, ClearAllEmptiesEveryLaneFlattensItsCurveAndResetsTheLoops)
     EXPECT_EQ (model.getLoopStepsPerBar(), 16);
     EXPECT_EQ (model.getLoopBars(), 1);
     EXPECT_FALSE (model.getCurveDrawMode());
-    EXPECT_EQ (lastCall (rig.view<Korvane::RailView> ("rail")), juce::String ("setDrawMode 0"));
+    EXPECT_EQ (rig.view<Korvane::RailView> ("rail").getDrawMode(), Korvane::RailView::DrawMode::Plaxels);
 
     const auto bits = model.takeDirtyBits();
     EXPECT_EQ (bits & 0x07u, 0x07u) << "plaxels, sound and loop length";

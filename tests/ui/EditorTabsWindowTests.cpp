@@ -120,15 +120,15 @@ TEST (EditorTabsWindow, TheLogoLightensUnderThePointerAndAClickOpensTheSettings)
     EXPECT_TRUE (runEditor (clickStep (centre.x, centre.y)).value ("dialog").startsWith ("card "));
 }
 
-TEST (EditorTabsWindow, TheRailsTestFlyoutLiesLeftOfItsAnchorAndAClickOnTheCanvasClosesIt)
+TEST (EditorTabsWindow, TheRailsQuantFlyoutLiesLeftOfItsChipAndAClickOnTheCanvasClosesIt)
 {
     const ScopedEnvironment flyout ({ { "HX_UITEST_RAIL_FLYOUT", "quant" } });
     const auto open = runEditor();
-    EXPECT_EQ (open.value ("component railFlyout"), juce::String ("716 160 200 100 visible")) << "at (716, 108) of the GL background";
+    // Lane 0's QUANT chip spans y 163 to 193 of the content: the frame is centred on it, 6 pixels left of the rail.
+    EXPECT_EQ (open.value ("component railFlyout"), juce::String ("712 127 202 102 visible"));
 
     const auto closed = runEditor (clickStep (canvasPoint.x, canvasPoint.y) + "; wait 100");
     EXPECT_EQ (closed.value ("component railFlyout"), juce::String());
-    EXPECT_TRUE (closed.value ("calls rail").endsWith ("|closeFlyout"));
 }
 
 TEST (EditorTabsWindow, AStripPopupDimsTheContentUntilAClickOutsideClosesIt)
