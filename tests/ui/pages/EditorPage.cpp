@@ -1,5 +1,7 @@
 #include "pages/EditorPage.h"
 
+#include "canvas/RailFlyout.h"
+#include "canvas/RailLane.h"
 #include "editor/PlaceholderView.h"
 #include "panels/SettingsAboutDialog.h"
 
@@ -49,6 +51,45 @@ void describeViews (juce::Component& content, juce::Component& parent, juce::Str
 
         describeViews (content, *child, lines);
     }
+}
+
+/** The lanes as the document holds them and as the rail shows them, and the buttons of the
+    rail's open flyout with their centres in content coordinates. */
+void describeRail (juce::Component& content, Korvane::PatternModel& model, juce::StringArray& lines)
+{
+    lines.add ("loop " + juce::String (model.getLoopStepsPerBar()) + " " + juce::String (model.getLoopBars()));
+    lines.add ("curveDrawMode " + juce::String ((int) model.getCurveDrawMode()));
+
+    for (int i = 0; i < Korvane::PatternModel::numColours; ++i)
+    {
+        const auto& c = model.getColourConfig (i);
+        const auto curved = std::count_if (c.pitchCurve.begin(), c.pitchCurve.end(), [] (float v) { return v != 0.0f; });
+        lines.add ("lane " + juce::String (i) + " " + juce::StringArray { juce::String (c.noteLow), juce::String (c.noteHigh),
+                   juce::String (c.curveLow), juce::String (c.curveHigh), juce::String (c.quantise), juce::String (c.plaxelLoopSteps),
+                   juce::String (c.plaxelLoopBars), juce::String (c.curveLoopSteps), juce::String (c.curveLoopBars),
+                   juce::String ((int) curved) }.joinIntoString (" "));
+    }
+
+    auto* rail = findDescendant<Korvane::RailView> (content);
+
+    if (rail == nullptr)
+        return;
+
+    for (int i = 0; i < Korvane::PatternModel::numColours; ++i)
+    {
+        const auto& lane = rail->getLane (i);
+        lines.add ("railLane " + juce::String (i) + " " + juce::StringArray { lane.rangeChip.getLabel(), lane.rangeChip.getValueText(),
+                   lane.quantChip.getValueText(), lane.plaxelBar.longText, lane.plaxelBar.shortText, lane.curveBar.longText,
+                   lane.curveBar.dashed ? "dashed" : "solid" }.joinIntoString ("|"));
+    }
+
+    lines.add ("loopLengthChip " + rail->getLoopLengthChip().getValueText());
+
+    if (auto* flyout = rail->getOpenFlyout())
+        for (auto* button : flyout->getContent().getChildren())
+            if (auto* b = dynamic_cast<juce::Button*> (button); b != nullptr && b->isVisible())
+                lines.add ("flyoutButton " + juce::String (b->getY() < 30 ? "row0 " : "row1 ") + b->getButtonText() + " "
+                           + content.getLocalArea (b, b->getLocalBounds()).getCentre().toString().removeCharacters (" "));
 }
 
 juce::String shownTooltip()
@@ -157,6 +198,7 @@ juce::StringArray EditorPage::report()
     lines.add (settings == nullptr ? juce::String ("dialog none")
                                    : "dialog " + juce::String (dialog->isOnDesktop() ? "native " : "card ") + dialog->getName()
                                          + " page " + settings->getCurrentPage());
+    describeRail (content, processor.getModel(), lines);
     canvasSteps.report (*editor, lines);
     return lines;
 }
