@@ -167,3 +167,73 @@ TEST (RailWindow, ClearPlaxelsEndsTheBrushColoursNoteAndClearAllStartsOver)
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE (fresh.value ("lane " + juce::String (i)).endsWith (" 0 0 0 0 0")) << fresh.value ("lane " + juce::String (i));
 }
+
+namespace
+{
+const juce::String plaxelBar0 = "click 1070,208", curveBar1 = "click 1070,314", loopLengthChip = "click 1020,525",
+                   syncAllButton = "click 1157,525", outside = "click 400,300";
+
+/** Taps a target of the open loop popup, as the run that opened it reported it, count times. */
+juce::String popupClicks (const HostRun& open, const juce::String& target, int count)
+{
+    const auto centre = open.value ("popupTarget " + target);
+    EXPECT_TRUE (centre.isNotEmpty()) << target;
+    juce::StringArray steps;
+
+    for (int i = 0; i < count; ++i)
+        steps.add ("click " + centre);
+
+    return steps.joinIntoString ("; ");
+}
+
+/** Samples between the first two note-ons of a channel. */
+juce::int64 repeatOf (const HostRun& run, int channel)
+{
+    const auto ons = noteOns (run, channel);
+    return ons.size() < 2 ? 0 : ons[1].sample - ons[0].sample;
+}
+}
+
+TEST (RailWindow, LoopPopupsSetTheLanesAndTheGlobalLoopAndSyncAllReturnsEveryLane)
+{
+    const auto play = "; wait 50; play; blocks 800";
+    const auto base = runEditor (plaxel + play);
+    const auto bar = repeatOf (base, 1);
+    ASSERT_GT (bar, 0);
+
+    // PX popup at 8 × 1: lane 0 plays its plaxel twice a bar.
+    const auto pxOpen = runEditor (plaxelBar0 + "; wait 50");
+    EXPECT_EQ (pxOpen.value ("loopPopup"), juce::String ("1"));
+    const auto half = runEditor (plaxel + "; " + plaxelBar0 + "; " + popupClicks (pxOpen, "stepsMinus", 8) + "; " + outside + play);
+    EXPECT_TRUE (half.value ("lane 0").startsWith ("48 84 48 84 1 8 1 ")) << half.value ("lane 0");
+    const auto px = juce::StringArray::fromTokens (half.value ("railLane 0"), "|", {});
+    EXPECT_EQ (px[3], juce::String (juce::CharPointer_UTF8 ("8 \xc3\x97 1 = 0.5 BARS")));
+    EXPECT_EQ (px[4], juce::String ("0.5 BARS"));
+    EXPECT_EQ (repeatOf (half, 1) * 2, bar);
+
+    // GLOBAL gives the lane back to the global loop.
+    const auto global = runEditor (plaxelBar0 + "; " + popupClicks (pxOpen, "stepsMinus", 8) + "; " + popupClicks (pxOpen, "global", 1)
+                                   + "; " + outside + "; wait 50");
+    EXPECT_TRUE (global.value ("lane 0").startsWith ("48 84 48 84 1 0 0 ")) << global.value ("lane 0");
+    EXPECT_TRUE (global.value ("railLane 0").contains ("|GLOBAL|GLOBAL|"));
+
+    // Two lanes with loops of their own, then SYNC ALL: every bar reads GLOBAL again.
+    const auto cvOpen = runEditor (curveBar1 + "; wait 50");
+    const auto synced = runEditor (plaxelBar0 + "; " + popupClicks (pxOpen, "stepsMinus", 8) + "; " + outside + "; " + curveBar1 + "; "
+                                   + popupClicks (cvOpen, "barsPlus", 2) + "; " + outside + "; wait 50; " + syncAllButton + "; wait 100");
+
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE (synced.value ("lane " + juce::String (i)).endsWith (" 0 0 0 0 0")) << synced.value ("lane " + juce::String (i));
+        const auto texts = juce::StringArray::fromTokens (synced.value ("railLane " + juce::String (i)), "|", {});
+        EXPECT_EQ (texts[3] + texts[4] + texts[5], juce::String ("GLOBALGLOBALGLOBAL")) << i;
+    }
+
+    // LOOP LENGTH 16 × 2: a lane that follows the global loop repeats every 2 bars.
+    const auto loopOpen = runEditor (loopLengthChip + "; wait 50");
+    EXPECT_EQ (loopOpen.value ("loopPopup"), juce::String ("0"));
+    const auto twoBars = runEditor (plaxel + "; " + loopLengthChip + "; " + popupClicks (loopOpen, "barsPlus", 1) + "; " + outside + play);
+    EXPECT_EQ (twoBars.value ("loop"), juce::String ("16 2"));
+    EXPECT_EQ (twoBars.value ("loopLengthChip"), juce::String (juce::CharPointer_UTF8 ("16 \xc3\x97 2 = 2 BARS")));
+    EXPECT_EQ (repeatOf (twoBars, 1), bar * 2);
+}

@@ -1,5 +1,6 @@
 #include "pages/EditorPage.h"
 
+#include "canvas/LoopLengthPopup.h"
 #include "canvas/RailFlyout.h"
 #include "canvas/RailLane.h"
 #include "editor/PlaceholderView.h"
@@ -68,6 +69,20 @@ void describeRail (juce::Component& content, Korvane::PatternModel& model, juce:
                    juce::String (c.curveLow), juce::String (c.curveHigh), juce::String (c.quantise), juce::String (c.plaxelLoopSteps),
                    juce::String (c.plaxelLoopBars), juce::String (c.curveLoopSteps), juce::String (c.curveLoopBars),
                    juce::String ((int) curved) }.joinIntoString (" "));
+    }
+
+    // The open loop-length popup's steppers and GLOBAL button.
+    if (auto* popup = findDescendant<Korvane::LoopLengthPopup> (content); popup != nullptr && popup->isVisible())
+    {
+        auto& selector = popup->getSelector();
+        const auto& layout = selector.getLayout();
+        lines.add ("loopPopup " + juce::String ((int) popup->getMode()));
+
+        for (auto [name, area] : { std::pair<const char*, juce::Rectangle<int>> ("stepsMinus", layout.stepsMinus), { "stepsPlus", layout.stepsPlus },
+                                   { "barsMinus", layout.barsMinus }, { "barsPlus", layout.barsPlus }, { "global", selector.getGlobalArea() } })
+            if (! area.isEmpty())
+                lines.add ("popupTarget " + juce::String (name) + " "
+                           + content.getLocalArea (&selector, area).getCentre().toString().removeCharacters (" "));
     }
 
     auto* rail = findDescendant<Korvane::RailView> (content);
