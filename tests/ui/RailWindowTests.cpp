@@ -237,3 +237,33 @@ TEST (RailWindow, LoopPopupsSetTheLanesAndTheGlobalLoopAndSyncAllReturnsEveryLan
     EXPECT_EQ (twoBars.value ("loopLengthChip"), juce::String (juce::CharPointer_UTF8 ("16 \xc3\x97 2 = 2 BARS")));
     EXPECT_EQ (repeatOf (twoBars, 1), bar * 2);
 }
+
+TEST (RailWindow, RapidTapsAResizeAndClosingTheEditorKeepAtMostOneFlyout)
+{
+    const auto countFlyouts = [] (const HostRun& run)
+    {
+        return (int) std::count_if (run.lines.begin(), run.lines.end(), [] (const juce::String& l) { return l.startsWith ("component railFlyout "); });
+    };
+
+    // 104 taps across the lanes' RANGE and QUANT chips, eight in each step.
+    juce::StringArray taps;
+
+    for (int i = 0; i < 13; ++i)
+        taps.add ("clickgrid 1020,178,123,86,2,4");
+
+    const auto tapped = runEditor (taps.joinIntoString ("; ") + "; wait 100");
+    EXPECT_LE (countFlyouts (tapped), 1);
+
+    // A resize with a flyout open reopens it beside its chip's new place.
+    const auto resized = runEditor (rangeChip0 + "; wait 50; resize 1000x620; wait 300");
+    EXPECT_EQ (countFlyouts (resized), 1);
+    EXPECT_EQ (resized.value ("editor"), juce::String ("1000 620"));
+
+    // The editor closed and opened again with a flyout or a loop popup open.
+    for (const auto& opener : { rangeChip0, quantChip0, plaxelBar0, loopLengthChip })
+    {
+        const auto reopened = runEditor (opener + "; wait 50; reopen 1; wait 100; " + opener + "; wait 50; reopen 2; wait 100");
+        EXPECT_EQ (countFlyouts (reopened), 0) << opener;
+        EXPECT_EQ (reopened.value ("loopPopup"), juce::String()) << opener;
+    }
+}

@@ -178,6 +178,14 @@ void EditorPage::resized()
 
 bool EditorPage::perform (const juce::String& verb, const juce::String& argument)
 {
+    if (verb == "resize")
+    {
+        // As a user drags the host window's corner.
+        const auto size = juce::StringArray::fromTokens (argument, "x", "");
+        getTopLevelComponent()->setSize (size[0].getIntValue(), size[1].getIntValue());
+        return true;
+    }
+
     if (verb != "reopen")
         return canvasSteps.perform (*this, *editor, verb, argument);
 
