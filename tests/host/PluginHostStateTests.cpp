@@ -522,3 +522,98 @@ TEST (PluginHostState, ADocumentInAUserTuningIsRestoredIntoTheLibraryAndPlaysInI
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 1);
     EXPECT_EQ (tuningTextIn (pluginBytesIn (stateOf (*second))), text);
 }
+
+namespace
+{
+/** Runs xdotool with the arguments to its end, as a user's pointer on the X display. */
+void xdotool (const juce::String& arguments)
+{
+    juce::ChildProcess child;
+    ASSERT_TRUE (child.start ("xdotool " + arguments));
+    ASSERT_TRUE (child.waitForProcessToFinish (10000));
+}
+
+void pumpFor (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** The note-ons of two bars from the song's start, as (sample, note) pairs. */
+std::vector<std::pair<int, int>> twoBarsOfNotes (juce::AudioPluginInstance& plugin)
+{
+    PlayingHost transport;
+    plugin.setPlayHead (&transport);
+    plugin.prepareToPlay (sampleRate, blockSize);
+    std::vector<std::pair<int, int>> notes;
+    constexpr int barSamples = (int) (4.0 * 60.0 / 120.0 * sampleRate);
+    EXPECT_TRUE (runBlocks (plugin, transport, 2 * barSamples / blockSize, [&notes] (const juce::MidiMessage& m, int sample)
+    {
+        if (m.isNoteOn())
+            notes.emplace_back (sample, m.getNoteNumber());
+    }));
+    plugin.releaseResources();
+    plugin.setPlayHead (nullptr);
+    return notes;
+}
+}
+
+TEST (PluginHostState, RailEditsClickedInTheBundlesEditorPlayAndSurviveARestoreIntoASecondInstance)
+{
+    auto plugin = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    // One plaxel of colour 0 at x 0.30.
+    {
+        KorvaneAudioProcessor author;
+        author.getModel().addPlaxel (0.3f, 0.5f, 0.05f, 0.1f, 0);
+        setState (*plugin, wrapForHost (stateOf (author)));
+    }
+
+    const auto before = twoBarsOfNotes (*plugin);
+    ASSERT_EQ (before.size(), 2u);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    juce::Component window;
+    window.setBounds (0, 0, editor->getWidth(), editor->getHeight());
+    window.addAndMakeVisible (*editor);
+    window.setVisible (true);
+    window.addToDesktop (0);
+    pumpFor (1000);
+
+    // The editor opens at 1280 × 860, its content of 1200 units drawn at 1.0667: lane 0's RANGE
+    // chip, ">" in its flyout, the canvas (which closes it), then QUANT and its "1/4".
+    ASSERT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 860));
+
+    for (const auto* step : { "mousemove 1088 204 click 1", "mousemove 703 213 click 1", "mousemove 427 320 click 1",
+                              "mousemove 1219 204 click 1", "mousemove 801 231 click 1" })
+    {
+        xdotool (step);
+        pumpFor (300);
+    }
+
+    // With the editor still open the host plays and records.
+    const auto after = twoBarsOfNotes (*plugin);
+    window.removeChildComponent (editor.get());
+    plugin->editorBeingDeleted (editor.get());
+    editor.reset();
+
+    // The edits are in the document the instance saves: an octave up, quantised to quarters.
+    KorvaneAudioProcessor reader;
+    const auto bytes = pluginBytesIn (stateOf (*plugin));
+    reader.setStateInformation (bytes.getData(), (int) bytes.getSize());
+    const auto& lane = reader.getModel().getColourConfig (0);
+    EXPECT_EQ (std::tuple (lane.noteLow, lane.noteHigh, lane.quantise), std::tuple (60, 96, 3));
+
+    // It played them: the note 12 semitones higher, on the bar's second beat.
+    ASSERT_EQ (after.size(), 2u);
+    constexpr int beatSamples = (int) (60.0 / 120.0 * sampleRate);
+    EXPECT_EQ (after[0].second, before[0].second + 12);
+    EXPECT_EQ (after[0].first, beatSamples);
+
+    // Restored into a second instance, the saved state plays the same.
+    auto second = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (second, nullptr);
+    setState (*second, stateOf (*plugin));
+    EXPECT_EQ (twoBarsOfNotes (*second), after);
+}
