@@ -267,3 +267,23 @@ TEST (RailWindow, RapidTapsAResizeAndClosingTheEditorKeepAtMostOneFlyout)
         EXPECT_EQ (reopened.value ("loopPopup"), juce::String()) << opener;
     }
 }
+
+TEST (RailWindow, ThePlaxelBarsPlayheadsRunWhileTheProcessorPlays)
+{
+    const ScopedEnvironment environment ({ { "HX_STANDALONE_TRANSPORT", "1" } });
+    const auto playing = runHost ({ "--page=editor-playing", "--size=1200x700", "--after=1000" });
+    const auto stopped = runHost ({ "--page=editor", "--size=1200x700", "--after=200" });
+    const auto pixels = juce::StringArray::fromTokens (playing.value ("railPlayheads"), " ", {});
+    ASSERT_EQ (pixels.size(), 4);
+
+    auto moved = false;
+
+    for (const auto& pixel : pixels)
+    {
+        EXPECT_GE (pixel.getIntValue(), 0) << playing.value ("railPlayheads");
+        moved = moved || pixel.getIntValue() > 0;
+    }
+
+    EXPECT_TRUE (moved) << "after most of a second the playheads have left the loop's start";
+    EXPECT_EQ (stopped.value ("railPlayheads"), juce::String ("0 0 0 0")) << "stopped, they wait at the start";
+}

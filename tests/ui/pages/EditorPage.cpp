@@ -99,6 +99,12 @@ void describeRail (juce::Component& content, Korvane::PatternModel& model, juce:
     }
 
     lines.add ("loopLengthChip " + rail->getLoopLengthChip().getValueText());
+    juce::StringArray playheads;
+
+    for (int i = 0; i < Korvane::PatternModel::numColours; ++i)
+        playheads.add (juce::String (rail->getLane (i).plaxelBar.playheadPixel));
+
+    lines.add ("railPlayheads " + playheads.joinIntoString (" "));
 
     if (auto* flyout = rail->getOpenFlyout())
         for (auto* button : flyout->getContent().getChildren())
