@@ -8,13 +8,15 @@ cd "$(dirname "$0")/.."
 
 tools/build.sh
 
-# Only the core library, the fuzz program and the window tests (with the UI test host) are built
-# here: JUCE compiles once more under the sanitizers, the plug-in and the other test programs are
-# left out.
+# Only the core library, the fuzz program, the window tests (with the UI test host) and the canvas
+# tests are built here: JUCE compiles once more under the sanitizers, the plug-in and the other
+# test programs are left out.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLAXELS_SANITIZE=ON -DPLAXELS_BUILD_BENCHMARKS=OFF
-cmake --build build-sanitize -j "$(nproc)" --target fuzz_tests ui_tests
+cmake --build build-sanitize -j "$(nproc)" --target fuzz_tests ui_tests canvas_tests
 export ASAN_OPTIONS=halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 build-sanitize/tests/fuzz_tests
+# The rail's bad-input tests: rapid taps, resizes and full lanes on a rail without a window.
+tools/with-display.sh build-sanitize/tests/canvas_tests --gtest_filter='Rail*'
 
 # Mesa unloads its driver when the display closes, after which LeakSanitizer cannot name the
 # library of the driver's leaks: the window tests keep it loaded from the start.
