@@ -99,11 +99,7 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     gateFlash = std::make_unique<Korvane::GateFlashOverlay> (model, feedback, 0.12f);
     sequencingPlane = std::make_unique<Korvane::SequencingPlaneComponent> (model, &engine);
     sequencingPlane->noteFeedback = feedback;
-    sequencingPlane->onColourPicked = [this] (int colour)
-    {
-        colourSelector->setSelectedColour (colour);
-        colourSelected (colour);
-    };
+    sequencingPlane->onColourPicked = [this] (int colour) { onColourPicked (colour); };
     pitchSequencer = std::make_unique<Korvane::PitchSequencerComponent> (model);
     pitchSequencer->setFeedbackBlock (feedback);
     pitchSequencer->showForDrawMode();
@@ -131,8 +127,13 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     colourSelector->setComponentID ("colourSelector");
     colourSelector->noteFeedback = feedback;
     colourSelector->addListener (this);
+    colourSelector->toggleMute = [&engine] (int colour) { engine.toggleMute (colour); };
+    colourSelector->toggleSolo = [&engine] (int colour) { engine.toggleSolo (colour); };
+    colourSelector->isMuted = [&engine] (int colour) { return engine.isMuted (colour); };
+    colourSelector->getSoloColour = [&engine] { return engine.soloColour(); };
 
-    presetSlot = std::make_unique<core::ui::PresetSlot> (processor.getPresetManager(), core::ui::PresetSlot::Hooks {});
+    presetSlot = std::make_unique<core::ui::PresetSlot> (processor.getPresetManager(), core::ui::PresetSlot::Hooks {
+        [this] { onPresetSlotTapped(); }, [this] { relayoutAndRepaint(); } });
     presetSlot->pillStyle = true;
     presetSlot->repaint();
     addToContent (*presetSlot, "presetSlot", true);
@@ -147,13 +148,17 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     Korvane::UiTestSwitches::applyPlayMode (core::environmentValue ("HX_UITEST_PLAYMODE"), model);
 
     playModeButtons = std::make_unique<Korvane::PlayModeButtons> (model);
+    playModeButtons->selectedColour = [this] { return colourSelector->getSelectedColour(); };
+    playModeButtons->onProbabilityModeChanged = [this] (bool) { updateRailProbabilityFlag(); };
+    playModeButtons->onPlayModeChanged = [this] (int colour) { onPlayModeChanged (colour); };
     playModeButtons->refresh();
     addToContent (*playModeButtons, "playModeButtons", true);
 
     xyPad = std::make_unique<Korvane::PlayModeXYPad> (model);
     xyPad->setComponentID ("xyPad");
     rail = std::make_unique<Korvane::RailView> (model, engine, *colourSelector, *xyPad);
-    rail->onColourSelected = sequencingPlane->onColourPicked;
+    rail->onColourSelected = [this] (int colour) { onColourPicked (colour); };
+    // The rail has stored the mode in the document, whose flag decides.
     rail->onDrawModeChanged = [this] (Korvane::RailView::DrawMode) { pitchSequencer->showForDrawMode(); };
     rail->onClearAll = [this] { clearAllLanes(); };
     rail->onShowFlyout = [this] (juce::Component* flyout, juce::Component* anchorOwner, juce::Rectangle<int> anchor,
@@ -187,7 +192,9 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     startTimer (33);
     applyOverlayVisibility();
 
-    presetDrawer = std::make_unique<core::ui::PresetDrawer> (processor.getPresetManager(), core::ui::PresetDrawer::Hooks {});
+    presetDrawer = std::make_unique<core::ui::PresetDrawer> (processor.getPresetManager(), core::ui::PresetDrawer::Hooks {
+        [this] { relayoutAndRepaint(); }, [this] (bool open) { onPresetDrawerOpenChanged (open); },
+        [this] (const juce::String& oldName, const juce::String& newName) { onPresetRenamed (oldName, newName); } });
     addToContent (*presetDrawer, "presetDrawer", false);
 
     setSize (1280, 860);
@@ -283,7 +290,9 @@ void KorvaneAudioProcessorEditor::openSettings (const juce::String& page)
     const auto colours = laneColours();
     core::SettingsAboutDialog::MidiSetup midi;
     midi.config = &processor.getGlobalSettings().midiOutput;
-    midi.onChange = [&owner = processor] { owner.midiOutputChanged(); };
+    // A native dialog may outlive the editor: what needs only the processor still runs then.
+    auto& owner = processor;
+    midi.onChange = [&owner] { owner.midiOutputChanged(); };
     std::vector<juce::String> oscSources;
 
     for (size_t i = 0; i < colours.size(); ++i)
@@ -301,8 +310,22 @@ void KorvaneAudioProcessorEditor::openSettings (const juce::String& page)
     lanes.trig = true;
     lanes.loopPos = true;
 
-    openDialog = core::showSettingsAboutDialog (&content, std::make_unique<Korvane::SettingsTab> (visualConfig, model),
-                                                aboutInfo(), &processor.getOscConfig(), {}, oscSources, {}, lanes,
+    const SafePointer<KorvaneAudioProcessorEditor> self (this);
+    auto settingsTab = std::make_unique<Korvane::SettingsTab> (visualConfig, model);
+    settingsTab->onConfigChanged = [self] (const Korvane::VisualizationConfig& config)
+    {
+        if (self != nullptr)
+            self->onVisualizationConfigChanged (config);
+    };
+    settingsTab->onColoursChanged = [self]
+    {
+        if (self != nullptr)
+            self->repaint();
+    };
+
+    openDialog = core::showSettingsAboutDialog (&content, std::move (settingsTab), aboutInfo(), &owner.getOscConfig(),
+                                                [&owner] { owner.saveOscConfig(); }, oscSources,
+                                                [&owner] { return owner.getOscOutput().isConnected(); }, lanes,
                                                 &midi, page);
 }
 

@@ -142,6 +142,16 @@ private:
     void onTempoChanged();
     void onSilentModeClicked();
     void onMidiButtonClicked();
+    /** The canvas's and the rail's colour pick: selects 0..3 in the colour selector, then
+        colourSelected for any index. */
+    void onColourPicked (int colour);
+    void onPlayModeChanged (int colour);
+    void onPresetSlotTapped();
+    void onPresetDrawerOpenChanged (bool open);
+    void onPresetRenamed (const juce::String& oldName, const juce::String& newName);
+    void onVisualizationConfigChanged (const Korvane::VisualizationConfig& config);
+    /** The preset and with it the slot's name width changed. */
+    void relayoutAndRepaint();
     void paintPlaxelsTabGlyph (juce::Graphics&, juce::Rectangle<float>, const core::ui::SegmentedControl::GlyphContext&);
 
     //==============================================================================

@@ -1,7 +1,11 @@
 #include "editor/KorvaneAudioProcessorEditor.h"
 
+#include "canvas/PitchSequencerComponent.h"
 #include "editor/TabGlyphs.h"
+#include "panels/PresetDrawer.h"
 #include "processor/KorvaneAudioProcessor.h"
+#include "visuals/BackgroundVisualizationComponent.h"
+#include "visuals/OpenGLBackgroundComponent.h"
 
 void KorvaneAudioProcessorEditor::onStopClicked()
 {
@@ -28,6 +32,84 @@ void KorvaneAudioProcessorEditor::onSilentModeClicked()
 void KorvaneAudioProcessorEditor::onMidiButtonClicked()
 {
     openSettings ("MIDI");
+}
+
+void KorvaneAudioProcessorEditor::onColourPicked (int colour)
+{
+    // The selector ignores an index outside 0..3 and its own colour; colourSelected clamps.
+    if (colourSelector != nullptr)
+        colourSelector->setSelectedColour (colour);
+
+    colourSelected (colour);
+}
+
+void KorvaneAudioProcessorEditor::onPlayModeChanged (int colour)
+{
+    // -1: the global mode or the scope changed. The engine ignores colours above 3.
+    auto& engine = processor.getEngine();
+
+    if (colour < 0)
+        engine.resyncToHost();
+    else
+        engine.resyncColour (colour);
+}
+
+void KorvaneAudioProcessorEditor::onPresetSlotTapped()
+{
+    closeRailFlyout();
+
+    if (presetDrawer == nullptr)
+        return;
+
+    placePresetDrawer();
+    presetDrawer->setOpen (! isPresetDrawerOpen());
+
+    if (isPresetDrawerOpen())
+        presetDrawer->toFront (false);
+}
+
+void KorvaneAudioProcessorEditor::onPresetDrawerOpenChanged (bool open)
+{
+    if (glBackground == nullptr)
+        return;
+
+    // A tab switch or the popup's closing attaches it again later.
+    if (open)
+        glBackground->detachGL();
+    else if (activeTab == 0 && sequencerOverlay == nullptr)
+        glBackground->reattachGL();
+}
+
+void KorvaneAudioProcessorEditor::onPresetRenamed (const juce::String& oldName, const juce::String& newName)
+{
+    if (oldName.isEmpty() || newName.isEmpty())
+        return;
+
+    auto& song = processor.getSongEngine();
+    const juce::ScopedLock held (song.stepsLock);
+
+    for (auto& step : song.steps)
+        if (step.preset == oldName)
+            step.preset = newName;
+}
+
+void KorvaneAudioProcessorEditor::onVisualizationConfigChanged (const Korvane::VisualizationConfig& config)
+{
+    visualConfig = config;
+
+    if (glBackground != nullptr)
+        glBackground->setConfig (visualConfig);
+
+    if (backgroundVisual != nullptr)
+        backgroundVisual->setConfig (visualConfig);
+
+    applyOverlayVisibility();
+}
+
+void KorvaneAudioProcessorEditor::relayoutAndRepaint()
+{
+    resized();
+    repaint();
 }
 
 void KorvaneAudioProcessorEditor::paintPlaxelsTabGlyph (juce::Graphics& g, juce::Rectangle<float> box,

@@ -41,6 +41,9 @@ public:
     /** Width min (area width, 300) centred in the area, top at its top, height 0.7 of it. */
     void placeInAnchor();
 
+    /** The hooks it was built with, so that a test can play the real view's part. */
+    const Hooks& getHooks() const noexcept { return hooks; }
+
 private:
     Hooks hooks;
     float openAmount = 0.0f;

@@ -32,6 +32,9 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
+    /** The hooks it was built with, so that a test can play the real view's part. */
+    const Hooks& getHooks() const noexcept { return hooks; }
+
 private:
     Hooks hooks;
 

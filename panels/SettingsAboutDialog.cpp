@@ -6,8 +6,8 @@ namespace core
 {
 SettingsAboutDialog::SettingsAboutDialog (std::unique_ptr<juce::Component> page, const AboutInfo& about,
                                           osc::OscOutputConfig* oscConfig, const std::vector<juce::String>&,
-                                          std::function<bool()>, osc::SourceLanes, MidiSetup* midiSetup)
-    : settingsPage (std::move (page)), productName (about.productName)
+                                          std::function<bool()> connectionTest, osc::SourceLanes, MidiSetup* midiSetup)
+    : settingsPage (std::move (page)), productName (about.productName), oscConnectionTest (std::move (connectionTest))
 {
     if (settingsPage != nullptr)
         pages.add ("Settings");

@@ -37,6 +37,11 @@ public:
     /** Called after every edit on the OSC page; empty calls nothing. */
     std::function<void()> onOscChanged;
 
+    /** The page and hooks it was given, so that a test can play the real pages' part. */
+    juce::Component* getSettingsPage() const noexcept { return settingsPage.get(); }
+    const std::function<void()>& getMidiChangedHook() const noexcept { return midiChanged; }
+    const std::function<bool()>& getOscConnectionTest() const noexcept { return oscConnectionTest; }
+
     const juce::StringArray& getPageNames() const noexcept { return pages; }
     const juce::String& getCurrentPage() const noexcept { return pages[currentPage]; }
 
@@ -53,6 +58,7 @@ private:
     juce::StringArray pages;
     int currentPage = 0;
     std::function<void()> midiChanged;
+    std::function<bool()> oscConnectionTest;
     juce::TextButton midiChangedButton { "MIDI CHANGED" }, oscChangedButton { "OSC CHANGED" };
     juce::TextButton closeButton { "Close" };
 

@@ -88,7 +88,9 @@ TEST (EditorTabsWindow, WithTheDrawerOpenPlaxelsLeavesTheGLSurfaceDetached)
     const auto run = runEditor (clickStep (soundX, tabsY) + "; " + clickStep (plaxelsX, tabsY));
     EXPECT_TRUE (run.value ("component presetDrawer").endsWith ("visible"));
     EXPECT_TRUE (run.value ("component soundTab").endsWith ("hidden"));
-    EXPECT_EQ (glState (run), juce::String ("detached"));
+    // The drawer open from the start: the surface was never attached.
+    EXPECT_NE (glState (run), juce::String ("attached"));
+    EXPECT_EQ (lastOf (run, "glBackground", { "detachGL", "reattachGL" }), juce::String ("detachGL"));
 }
 
 TEST (EditorTabsWindow, TheLogoLightensUnderThePointerAndAClickOpensTheSettings)
