@@ -1,0 +1,305 @@
+#include "EditorRig.h"
+#include "canvas/GateFlashOverlay.h"
+#include "canvas/PitchSequencerComponent.h"
+#include "canvas/PlayModeButtons.h"
+#include "canvas/RailView.h"
+#include "canvas/SequencingPlaneComponent.h"
+#include "engine/output/OscSettingsFile.h"
+#include "panels/PresetDrawer.h"
+#include "panels/PresetSlot.h"
+#include "panels/SettingsAboutDialog.h"
+#include "platform/AppDataFolder.h"
+#include "support/ScopedEnvironment.h"
+#include "tuning/ScaleStripView.h"
+#include "visuals/BackgroundVisualizationComponent.h"
+#include "visuals/OpenGLBackgroundComponent.h"
+#include "visuals/SettingsTab.h"
+
+using plaxels::test::EditorRig;
+
+namespace
+{
+template <typename Type>
+Type* findIn (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
+
+        if (auto* deeper = findIn<Type> (*child))
+            return deeper;
+    }
+
+    return nullptr;
+}
+
+/** The settings dialog as a card in the editor, opened through the MIDI button. */
+core::SettingsAboutDialog& openSettingsCard (EditorRig& rig)
+{
+    rig.view<juce::Button> ("midiButton").onClick();
+    auto* dialog = findIn<core::SettingsAboutDialog> (*rig.editor);
+
+    if (dialog == nullptr)
+        throw std::runtime_error ("no settings dialog");
+
+    return *dialog;
+}
+
+juce::File appFolder()
+{
+    return juce::File (core::appDataFolder()).getChildFile ("Korvane");
+}
+}
+
+TEST (EditorHooks, MuteAndSoloOfTheColourSelectorActOnTheEngine)
+{
+    EditorRig rig;
+    auto& selector = rig.view<Korvane::ColorSelectorComponent> ("colourSelector");
+    auto& engine = rig.processor.getEngine();
+
+    struct Case
+    {
+        int soloBefore, tapped, soloAfter;
+    };
+
+    for (const auto& [before, tapped, after] : { Case { 2, 2, -1 }, Case { 2, 0, 0 }, Case { -1, 3, 3 }, Case { 1, 7, -1 },
+                                                 Case { 1, -1, -1 } })
+    {
+        if (engine.soloColour() != before)
+            selector.toggleSolo (before < 0 ? engine.soloColour() : before);
+
+        ASSERT_EQ (engine.soloColour(), before);
+        selector.toggleSolo (tapped);
+        EXPECT_EQ (engine.soloColour(), after) << "S on " << tapped << " with solo " << before;
+        EXPECT_EQ (selector.getSoloColour(), after);
+    }
+
+    selector.toggleMute (1);
+    selector.toggleMute (3);
+    selector.toggleMute (3);
+    selector.toggleMute (-1);
+    selector.toggleMute (4);
+
+    for (int c = 0; c < 4; ++c)
+    {
+        EXPECT_EQ (engine.isMuted (c), c == 1) << c;
+        EXPECT_EQ (selector.isMuted (c), c == 1) << c;
+    }
+
+    EXPECT_FALSE (selector.isMuted (4));
+}
+
+TEST (EditorHooks, APlayModeChangeRequestsTheResyncOfItsLaneOrOfAll)
+{
+    EditorRig rig;
+    auto& buttons = rig.view<Korvane::PlayModeButtons> ("playModeButtons");
+    auto& engine = rig.processor.getEngine();
+    ASSERT_EQ (engine.getPendingRequests(), 0u);
+
+    buttons.onPlayModeChanged (5);
+    EXPECT_EQ (engine.getPendingRequests(), 0u) << "no such lane";
+
+    buttons.onPlayModeChanged (2);
+    EXPECT_EQ (engine.getPendingRequests(), 16u << 2) << "lane 2's resync";
+
+    buttons.onPlayModeChanged (-1);
+    EXPECT_EQ (engine.getPendingRequests(), (16u << 2) | (1u << 8)) << "and the resync of all";
+}
+
+TEST (EditorHooks, APerColourModeEditGoesToTheBrushColourAndFlagsTheRail)
+{
+    EditorRig rig;
+    auto& buttons = rig.view<Korvane::PlayModeButtons> ("playModeButtons");
+    auto& model = rig.processor.getModel();
+    model.setPlayModesPerColour (true);
+    rig.view<Korvane::SequencingPlaneComponent> ("sequencingPlane").onColourPicked (2);
+    ASSERT_FALSE (rig.view<Korvane::RailView> ("rail").isProbabilityActive());
+
+    buttons.setPlayMode (Korvane::PlayMode::Probability);
+    EXPECT_EQ (model.getPlayModes().colourModes[2].load(), (std::int32_t) Korvane::PlayMode::Probability);
+    EXPECT_TRUE (rig.view<Korvane::RailView> ("rail").isProbabilityActive()) << "at once, not at the document's change";
+    EXPECT_EQ (rig.processor.getEngine().getPendingRequests(), 16u << 2) << "lane 2 restarts";
+}
+
+TEST (EditorHooks, AColourPickOnTheCanvasOrALaneTapOnTheRailSelectsTheSwatch)
+{
+    EditorRig rig;
+    auto& selector = rig.view<Korvane::ColorSelectorComponent> ("colourSelector");
+    auto& plane = rig.view<Korvane::SequencingPlaneComponent> ("sequencingPlane");
+    auto& rail = rig.view<Korvane::RailView> ("rail");
+    auto& controls = rig.view<Korvane::ControlButtons> ("controlButtons");
+
+    const std::function<void (int)> pickers[] = { plane.onColourPicked, rail.onColourSelected };
+
+    for (const auto& pick : pickers)
+    {
+        ASSERT_TRUE (pick != nullptr);
+        pick (0);
+        pick (2);
+        EXPECT_EQ (selector.getSelectedColour(), 2);
+        EXPECT_EQ (plane.brushColour, 2) << "colourSelected ran";
+        EXPECT_EQ (controls.getMode(), 2);
+
+        for (const auto outside : { 7, -1 })
+        {
+            pick (outside);
+            EXPECT_EQ (selector.getSelectedColour(), 2) << outside;
+            EXPECT_EQ (plane.brushColour, outside < 0 ? 0 : 3) << "colourSelected clamps " << outside;
+        }
+    }
+}
+
+TEST (EditorHooks, RenamingAPresetInTheDrawerRenamesItsSongSteps)
+{
+    EditorRig rig;
+    auto& song = rig.processor.getSongEngine();
+    song.steps = { { "A", 2 }, { "C", 1 }, { "A", 5 } };
+    const auto& rename = rig.view<core::ui::PresetDrawer> ("presetDrawer").getHooks().onPresetRenamed;
+    ASSERT_TRUE (rename != nullptr);
+
+    rename ("", "B");
+    rename ("A", "");
+    EXPECT_EQ (song.steps[0].preset, "A") << "an empty name changes nothing";
+    EXPECT_EQ (song.steps[2].preset, "A");
+
+    rename ("A", "B");
+    const std::pair<const char*, int> expected[] = { { "B", 2 }, { "C", 1 }, { "B", 5 } };
+
+    for (size_t i = 0; i < song.steps.size(); ++i)
+    {
+        EXPECT_EQ (song.steps[i].preset, expected[i].first) << i;
+        EXPECT_EQ (song.steps[i].bars, expected[i].second) << i;
+    }
+}
+
+TEST (EditorHooks, TheSlotTogglesTheDrawerWhichDetachesTheGLSurfaceWhileOpen)
+{
+    EditorRig rig;
+    auto& gl = rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground");
+    auto& drawer = rig.view<core::ui::PresetDrawer> ("presetDrawer");
+    const auto& tap = rig.view<core::ui::PresetSlot> ("presetSlot").getHooks().onOpenDrawer;
+    ASSERT_TRUE (tap != nullptr);
+    ASSERT_FALSE (gl.isSuspended());
+
+    tap();
+    EXPECT_TRUE (drawer.isVisible());
+    EXPECT_TRUE (gl.isSuspended());
+    tap();
+    EXPECT_FALSE (drawer.isVisible());
+    EXPECT_FALSE (gl.isSuspended()) << "closed on PLAXELS";
+
+    // Closed on SOUND, and closed with a popup open: the tab and the popup keep it detached.
+    tap();
+    rig.editor->setActiveTab (1);
+    tap();
+    EXPECT_TRUE (gl.isSuspended()) << "on SOUND";
+    rig.editor->setActiveTab (0);
+    EXPECT_FALSE (gl.isSuspended());
+
+    juce::Component popup;
+    popup.setSize (100, 50);
+    tap();
+    rig.editor->showPopupAt (&popup, { 100, 600, 40, 30 });
+    tap();
+    EXPECT_TRUE (gl.isSuspended()) << "with a popup open";
+    rig.editor->closeSequencerPopup();
+    EXPECT_FALSE (gl.isSuspended());
+}
+
+TEST (EditorHooks, TheDrawerSwitchStartsWithTheGLSurfaceDetached)
+{
+    const plaxels::test::ScopedEnvironment drawer { { "HX_PLAXELS_UITEST_DRAWER", "1" } };
+    EditorRig rig;
+    EXPECT_TRUE (rig.view<core::ui::PresetDrawer> ("presetDrawer").isVisible());
+    EXPECT_TRUE (rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground").isSuspended());
+}
+
+TEST (EditorHooks, TheSettingsPagesConfigReachesBothBackgroundsAndTheOverlays)
+{
+    const plaxels::test::ScopedEnvironment cards { { "HX_INWINDOW_DIALOGS", "1" } };
+    EditorRig rig;
+    auto* tab = dynamic_cast<Korvane::SettingsTab*> (openSettingsCard (rig).getSettingsPage());
+    ASSERT_NE (tab, nullptr);
+    ASSERT_TRUE (tab->onConfigChanged != nullptr);
+
+    auto& gl = rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground");
+    auto& software = rig.view<Korvane::BackgroundVisualizationComponent> ("backgroundVisual");
+    auto& plane = rig.view<Korvane::SequencingPlaneComponent> ("sequencingPlane");
+    auto& hud = rig.view ("hudOverlay");
+    auto& gateFlash = rig.view<Korvane::GateFlashOverlay> ("gateFlash");
+
+    for (const auto glPlane : { false, true })
+    {
+        Korvane::VisualizationConfig config;
+        config.glPlane = glPlane;
+        config.opacity = 0.25f;
+        const auto softwareBefore = software.countCalls ("setConfig");
+        gl.configChanged = false;
+
+        tab->onConfigChanged (config);
+        EXPECT_EQ (gl.getCalls().strings.getLast(),
+                   juce::String ("setConfig opacity 0.25") + (glPlane ? " plane" : " no plane"));
+        EXPECT_EQ (software.countCalls ("setConfig"), softwareBefore + 1);
+        EXPECT_EQ (plane.isSoftwarePaint(), ! glPlane);
+        EXPECT_EQ (hud.isVisible(), ! glPlane);
+        EXPECT_EQ (gateFlash.isVisible(), ! glPlane);
+        EXPECT_TRUE (gl.configChanged) << "the overlays were applied";
+    }
+}
+
+TEST (EditorHooks, ThePitchCurvesTakeClicksExactlyWhileTheDocumentIsInCurveMode)
+{
+    EditorRig rig;
+    auto& rail = rig.view<Korvane::RailView> ("rail");
+    auto& curves = rig.view<Korvane::PitchSequencerComponent> ("pitchSequencer");
+    auto& model = rig.processor.getModel();
+    ASSERT_TRUE (rail.onDrawModeChanged != nullptr);
+
+    for (const auto curve : { true, false })
+    {
+        for (const auto passed : { Korvane::RailView::DrawMode::Plaxels, Korvane::RailView::DrawMode::Curve })
+        {
+            model.setCurveDrawMode (curve);
+            curves.setVisible (false);
+            rail.onDrawModeChanged (passed);
+
+            bool clicks = false, childClicks = true;
+            curves.getInterceptsMouseClicks (clicks, childClicks);
+            EXPECT_TRUE (curves.isVisible());
+            EXPECT_EQ (clicks, curve) << "the document's flag decides, not the mode passed";
+            EXPECT_FALSE (childClicks);
+        }
+    }
+}
+
+TEST (EditorHooks, TheMidiAndOscPagesApplyAndSaveTheirSettings)
+{
+    const plaxels::test::ScopedEnvironment cards { { "HX_INWINDOW_DIALOGS", "1" } };
+    appFolder().deleteRecursively();
+    EditorRig rig;
+    auto& dialog = openSettingsCard (rig);
+
+    auto& midi = rig.processor.getGlobalSettings().midiOutput;
+    midi.routeAll = false;
+    midi.tracks[2].channel = 9;
+    ASSERT_TRUE (dialog.getMidiChangedHook() != nullptr);
+    dialog.getMidiChangedHook()();
+    EXPECT_EQ (rig.processor.getEngine().getMidiRoute (2) & 31, 9);
+
+    const auto oscFile = appFolder().getChildFile ("osc.xml");
+    ASSERT_FALSE (oscFile.exists());
+    rig.processor.getOscConfig().routes[4].address = "/y/{i}";
+    ASSERT_TRUE (dialog.onOscChanged != nullptr);
+    dialog.onOscChanged();
+    rig.processor.getOscOutput().stopTimer();
+
+    core::osc::OscOutputConfig written;
+    core::osc::loadOscSettings (oscFile, written);
+    EXPECT_TRUE (written == rig.processor.getOscConfig());
+
+    ASSERT_TRUE (dialog.getOscConnectionTest() != nullptr);
+    EXPECT_EQ (dialog.getOscConnectionTest()(), rig.processor.getOscOutput().isConnected());
+
+    appFolder().deleteRecursively();
+}
