@@ -303,33 +303,3 @@ TEST (EditorHooks, TheMidiAndOscPagesApplyAndSaveTheirSettings)
 
     appFolder().deleteRecursively();
 }
-
-TEST (EditorHooks, TheEditorClosesCleanlyWithTheDrawerAFlyoutAPopupOrACardOpen)
-{
-    const plaxels::test::ScopedEnvironment cards { { "HX_INWINDOW_DIALOGS", "1" } };
-    EditorRig rig;
-    juce::Component flyout, popup;
-    flyout.setSize (200, 100);
-    popup.setSize (200, 100);
-    int flyoutCloses = 0;
-
-    const std::function<void()> openers[] = {
-        [&] { rig.view<core::ui::PresetSlot> ("presetSlot").getHooks().onOpenDrawer(); },
-        [&] { rig.view<Korvane::RailView> ("rail").onShowFlyout (&flyout, &rig.view ("rail"), { 10, 140, 20, 20 },
-                                                                [&] { ++flyoutCloses; }); },
-        [&] { rig.view<Korvane::ScaleStripView> ("scaleStrip").callbacks.showPopup (&popup, { 100, 20, 40, 30 }); },
-        [&] { openSettingsCard (rig); },
-    };
-
-    for (int round = 0; round < 20; ++round)
-    {
-        const auto& open = openers[(size_t) round % std::size (openers)];
-        open();
-        plaxels::test::closeEditor (rig.processor, rig.editor);
-        EXPECT_EQ (flyout.getParentComponent(), nullptr) << round;
-        EXPECT_EQ (popup.getParentComponent(), nullptr) << round;
-        rig.open();
-    }
-
-    EXPECT_EQ (flyoutCloses, 5) << "each flyout's close hook ran once";
-}

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "editor/KorvaneAudioProcessorEditor.h"
+#include "canvas/RailView.h"
+#include "panels/PresetSlot.h"
 #include "panels/SettingsAboutDialog.h"
 #include "processor/KorvaneAudioProcessor.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScreenTestSupport.h"
+#include "tuning/ScaleStripView.h"
 #include "visuals/SettingsTab.h"
 
 using namespace plaxels::uitest;
@@ -30,6 +34,37 @@ bool serverListsWindow (const juce::String& title)
     return xwininfo.start ("xwininfo -root -tree") && xwininfo.readAllProcessOutput().contains ("\"" + title + "\"");
 }
 
+/** A processor's editor, closed as a host's wrapper closes it. */
+struct OpenEditor
+{
+    explicit OpenEditor (KorvaneAudioProcessor& p)
+        : processor (p), editor (dynamic_cast<KorvaneAudioProcessorEditor*> (p.createEditorIfNeeded())) {}
+
+    ~OpenEditor() { close(); }
+
+    void close()
+    {
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
+
+        editor.reset();
+    }
+
+    template <typename Type = juce::Component>
+    Type& view (const juce::String& memberName)
+    {
+        auto* found = dynamic_cast<Type*> (editor->getContent().findChildWithID (memberName));
+
+        if (found == nullptr)
+            throw std::runtime_error (("no view " + memberName).toStdString());
+
+        return *found;
+    }
+
+    KorvaneAudioProcessor& processor;
+    std::unique_ptr<KorvaneAudioProcessorEditor> editor;
+};
+
 template <typename Type>
 Type* findIn (juce::Component& parent)
 {
@@ -51,14 +86,9 @@ TEST (EditorSettingsWindow, ClosingTheEditorTakesTheNativeWindowAlongAndLateHook
     ::unsetenv ("HX_INWINDOW_DIALOGS");
     KorvaneAudioProcessor processor;
     TestWindow host ({ 0, 0, 1280, 860 }, juce::Colours::black);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    host.addAndMakeVisible (*editor);
-
-    auto* midiButton = dynamic_cast<juce::Button*> (
-        static_cast<KorvaneAudioProcessorEditor&> (*editor).getContent().findChildWithID ("midiButton"));
-    ASSERT_NE (midiButton, nullptr);
-    midiButton->onClick();
+    OpenEditor editor (processor);
+    host.addAndMakeVisible (*editor.editor);
+    editor.view<juce::Button> ("midiButton").onClick();
     ASSERT_TRUE (pumpUntil ([] { return settingsWindow() != nullptr && settingsWindow()->isShowing(); }));
     ASSERT_TRUE (pumpUntil ([] { return serverListsWindow (settingsTitle); }));
 
@@ -71,8 +101,7 @@ TEST (EditorSettingsWindow, ClosingTheEditorTakesTheNativeWindowAlongAndLateHook
     const auto midiHook = dialog->getMidiChangedHook();
     ASSERT_TRUE (repaintHook != nullptr && configHook != nullptr && midiHook != nullptr);
 
-    processor.editorBeingDeleted (editor.get());
-    editor.reset();
+    editor.close();
     EXPECT_EQ (settingsWindow(), nullptr);
     EXPECT_TRUE (pumpUntil ([] { return ! serverListsWindow (settingsTitle); }));
 
@@ -85,4 +114,38 @@ TEST (EditorSettingsWindow, ClosingTheEditorTakesTheNativeWindowAlongAndLateHook
     midi.tracks[1].channel = 11;
     midiHook();
     EXPECT_EQ (processor.getEngine().getMidiRoute (1) & 31, 11);
+}
+
+TEST (EditorSettingsWindow, TheEditorClosesCleanlyWithTheDrawerAFlyoutAPopupOrACardOpen)
+{
+    const plaxels::test::ScopedEnvironment cards { { "HX_INWINDOW_DIALOGS", "1" } };
+    KorvaneAudioProcessor processor;
+    juce::Component flyout, popup;
+    flyout.setSize (200, 100);
+    popup.setSize (200, 100);
+    int flyoutCloses = 0;
+
+    const std::function<void (OpenEditor&)> openers[] = {
+        [] (OpenEditor& e) { e.view<core::ui::PresetSlot> ("presetSlot").getHooks().onOpenDrawer(); },
+        [&] (OpenEditor& e)
+        {
+            auto& rail = e.view<Korvane::RailView> ("rail");
+            rail.onShowFlyout (&flyout, &rail, { 10, 140, 20, 20 }, [&] { ++flyoutCloses; });
+        },
+        [&] (OpenEditor& e) { e.view<Korvane::ScaleStripView> ("scaleStrip").callbacks.showPopup (&popup, { 100, 20, 40, 30 }); },
+        [] (OpenEditor& e) { e.view<juce::Button> ("midiButton").onClick(); },
+    };
+
+    for (int round = 0; round < 20; ++round)
+    {
+        {
+            OpenEditor editor (processor);
+            openers[(size_t) round % std::size (openers)] (editor);
+        }
+
+        EXPECT_EQ (flyout.getParentComponent(), nullptr) << round;
+        EXPECT_EQ (popup.getParentComponent(), nullptr) << round;
+    }
+
+    EXPECT_EQ (flyoutCloses, 5) << "each flyout's close hook ran once";
 }
