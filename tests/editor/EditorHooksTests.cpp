@@ -9,6 +9,7 @@
 #include "panels/PresetSlot.h"
 #include "panels/SettingsAboutDialog.h"
 #include "platform/AppDataFolder.h"
+#include "support/ComponentSearch.h"
 #include "support/ScopedEnvironment.h"
 #include "tuning/ScaleStripView.h"
 #include "visuals/BackgroundVisualizationComponent.h"
@@ -17,23 +18,10 @@
 
 using plaxels::test::EditorRig;
 
+using plaxels::test::findIn;
+
 namespace
 {
-template <typename Type>
-Type* findIn (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child))
-            return found;
-
-        if (auto* deeper = findIn<Type> (*child))
-            return deeper;
-    }
-
-    return nullptr;
-}
-
 /** The settings dialog as a card in the editor, opened through the MIDI button. */
 core::SettingsAboutDialog& openSettingsCard (EditorRig& rig)
 {

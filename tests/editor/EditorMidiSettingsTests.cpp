@@ -1,24 +1,12 @@
 #include "EditorRig.h"
 #include "panels/SettingsAboutDialog.h"
+#include "support/ComponentSearch.h"
 #include "support/ScopedEnvironment.h"
+
+using plaxels::test::findIn;
 
 namespace
 {
-template <typename Type>
-Type* findIn (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child))
-            return found;
-
-        if (auto* deeper = findIn<Type> (*child))
-            return deeper;
-    }
-
-    return nullptr;
-}
-
 juce::Button* buttonNamed (juce::Component& parent, const juce::String& text)
 {
     for (auto* child : parent.getChildren())

@@ -5,12 +5,15 @@
 #include "panels/PresetSlot.h"
 #include "panels/SettingsAboutDialog.h"
 #include "processor/KorvaneAudioProcessor.h"
+#include "support/ComponentSearch.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScreenTestSupport.h"
 #include "tuning/ScaleStripView.h"
 #include "visuals/SettingsTab.h"
 
 using namespace plaxels::uitest;
+
+using plaxels::test::findIn;
 
 namespace
 {
@@ -65,20 +68,6 @@ struct OpenEditor
     std::unique_ptr<KorvaneAudioProcessorEditor> editor;
 };
 
-template <typename Type>
-Type* findIn (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child))
-            return found;
-
-        if (auto* deeper = findIn<Type> (*child))
-            return deeper;
-    }
-
-    return nullptr;
-}
 }
 
 TEST (EditorSettingsWindow, ClosingTheEditorTakesTheNativeWindowAlongAndLateHooksStaySafe)

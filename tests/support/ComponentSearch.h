@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace plaxels::test
+{
+/** The first component of that type below the parent, depth first, or nullptr. */
+template <typename Type>
+Type* findIn (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
+
+        if (auto* deeper = findIn<Type> (*child))
+            return deeper;
+    }
+
+    return nullptr;
+}
+}
