@@ -37,8 +37,7 @@ void KorvaneAudioProcessorEditor::onMidiButtonClicked()
 void KorvaneAudioProcessorEditor::onColourPicked (int colour)
 {
     // The selector ignores an index outside 0..3 and its own colour; colourSelected clamps.
-    if (colourSelector != nullptr)
-        colourSelector->setSelectedColour (colour);
+    colourSelector->setSelectedColour (colour);
 
     colourSelected (colour);
 }
@@ -57,10 +56,6 @@ void KorvaneAudioProcessorEditor::onPlayModeChanged (int colour)
 void KorvaneAudioProcessorEditor::onPresetSlotTapped()
 {
     closeRailFlyout();
-
-    if (presetDrawer == nullptr)
-        return;
-
     placePresetDrawer();
     presetDrawer->setOpen (! isPresetDrawerOpen());
 
@@ -70,9 +65,6 @@ void KorvaneAudioProcessorEditor::onPresetSlotTapped()
 
 void KorvaneAudioProcessorEditor::onPresetDrawerOpenChanged (bool open)
 {
-    if (glBackground == nullptr)
-        return;
-
     // A tab switch or the popup's closing attaches it again later.
     if (open)
         glBackground->detachGL();
@@ -97,11 +89,8 @@ void KorvaneAudioProcessorEditor::onVisualizationConfigChanged (const Korvane::V
 {
     visualConfig = config;
 
-    if (glBackground != nullptr)
-        glBackground->setConfig (visualConfig);
-
-    if (backgroundVisual != nullptr)
-        backgroundVisual->setConfig (visualConfig);
+    glBackground->setConfig (visualConfig);
+    backgroundVisual->setConfig (visualConfig);
 
     applyOverlayVisibility();
 }
