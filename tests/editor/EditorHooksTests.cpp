@@ -275,6 +275,15 @@ TEST (EditorHooks, TheMidiAndOscPagesApplyAndSaveTheirSettings)
     dialog.getMidiChangedHook()();
     EXPECT_EQ (rig.processor.getEngine().getMidiRoute (2) & 31, 9);
 
+    const auto settings = juce::parseXML (appFolder().getChildFile ("settings.xml"));
+    ASSERT_NE (settings, nullptr);
+    const auto* written = settings->getChildByName ("MidiOutput");
+    ASSERT_NE (written, nullptr);
+    core::MidiOutputConfig read;
+    core::MidiOutputConfig::fromXml (read, *written);
+    EXPECT_FALSE (read.routeAll);
+    EXPECT_EQ (read.tracks[2].channel, 9);
+
     const auto oscFile = appFolder().getChildFile ("osc.xml");
     ASSERT_FALSE (oscFile.exists());
     rig.processor.getOscConfig().routes[4].address = "/y/{i}";
@@ -282,9 +291,9 @@ TEST (EditorHooks, TheMidiAndOscPagesApplyAndSaveTheirSettings)
     dialog.onOscChanged();
     rig.processor.getOscOutput().stopTimer();
 
-    core::osc::OscOutputConfig written;
-    core::osc::loadOscSettings (oscFile, written);
-    EXPECT_TRUE (written == rig.processor.getOscConfig());
+    core::osc::OscOutputConfig oscWritten;
+    core::osc::loadOscSettings (oscFile, oscWritten);
+    EXPECT_TRUE (oscWritten == rig.processor.getOscConfig());
 
     ASSERT_TRUE (dialog.getOscConnectionTest() != nullptr);
     EXPECT_EQ (dialog.getOscConnectionTest()(), rig.processor.getOscOutput().isConnected());
