@@ -14,24 +14,6 @@ PlaceholderView::PlaceholderView (const juce::String& name, int line) : classNam
 
 PlaceholderView::~PlaceholderView() = default;
 
-void PlaceholderView::record (const juce::String& call)
-{
-    calls.add (call);
-
-    if (calls.size() > maxCalls)
-        calls.remove (0);
-}
-
-int PlaceholderView::countCalls (const juce::String& prefix) const
-{
-    int count = 0;
-
-    for (const auto& call : calls)
-        count += call.startsWith (prefix) ? 1 : 0;
-
-    return count;
-}
-
 void PlaceholderView::paint (juce::Graphics& g)
 {
     g.setColour (HudTheme::textFaint);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/CallLog.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace core::ui
@@ -7,25 +9,14 @@ namespace core::ui
 /** Stands in for a view that is not built yet: it paints its class name in a faint frame and
     keeps the calls its owner makes, one line each, so that tests and a curious user can see what
     the view was asked. The real view later takes its place under the same class name. */
-class PlaceholderView : public juce::Component
+class PlaceholderView : public juce::Component,
+                        public CallLog
 {
 public:
-    /** The log keeps at most this many lines, dropping the oldest: owners call some views on
-        every timer tick. */
-    static constexpr int maxCalls = 256;
-
     /** The name is painted on line nameLine of the frame, so that views stacked over each
         other stay readable. */
     explicit PlaceholderView (const juce::String& className, int nameLine = 0);
     ~PlaceholderView() override;
-
-    /** Appends a call to the log. */
-    void record (const juce::String& call);
-
-    /** The calls so far, oldest first. */
-    const juce::StringArray& getCalls() const noexcept { return calls; }
-    /** How many logged calls begin with the text. */
-    int countCalls (const juce::String& prefix) const;
 
     void paint (juce::Graphics&) override;
 
@@ -36,7 +27,6 @@ protected:
 private:
     juce::String className;
     int nameLine;
-    juce::StringArray calls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaceholderView)
 };

@@ -37,4 +37,11 @@ bool isNativeWindowHidden (const juce::Component& component)
 
     return attributes.map_state != IsViewable;
 }
+
+bool displayHasGLX()
+{
+    auto* display = queryDisplay();
+    int opcode = 0, firstEvent = 0, firstError = 0;
+    return display != nullptr && XQueryExtension (display, "GLX", &opcode, &firstEvent, &firstError) != 0;
+}
 }

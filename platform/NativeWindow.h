@@ -9,4 +9,8 @@ namespace core
     ancestor of it. False when the component is not showing, has no peer or native window, or
     there is no display. Timers skip their work while it is true. Message thread only. */
 bool isNativeWindowHidden (const juce::Component& component);
+
+/** True when the X server offers the GLX extension. JUCE does not survive attaching an OpenGL
+    context to a display without it, so ask this first. False when there is no display. */
+bool displayHasGLX();
 }

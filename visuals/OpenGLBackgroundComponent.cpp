@@ -1,22 +1,40 @@
 #include "visuals/OpenGLBackgroundComponent.h"
 
+#include "canvas/PlaxelsPlaneRenderer.h"
+#include "platform/NativeWindow.h"
+
 #include <cmath>
 
 namespace Korvane
 {
-OpenGLBackgroundComponent::OpenGLBackgroundComponent() : PlaceholderView ("OpenGLBackgroundComponent") {}
+OpenGLBackgroundComponent::OpenGLBackgroundComponent()
+{
+    context.setRenderer (this);
+    context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
+    context.setContinuousRepainting (true);
+    context.setComponentPaintingEnabled (true);
+}
 
-OpenGLBackgroundComponent::~OpenGLBackgroundComponent() = default;
+OpenGLBackgroundComponent::~OpenGLBackgroundComponent()
+{
+    // detach waits for openGLContextClosing, so no render callback outlives this line.
+    context.detach();
+}
 
 void OpenGLBackgroundComponent::setConfig (const VisualizationConfig& config)
 {
     record ("setConfig opacity " + juce::String (config.opacity) + (config.glPlane ? " plane" : " no plane"));
+    ScopedSpinLock hold (handOverLock);
+    renderSettings = config;
 }
 
 void OpenGLBackgroundComponent::setThemeColours (const std::array<juce::Colour, 4>& colours)
 {
     record ("setThemeColours " + colours[0].toString() + " " + colours[1].toString() + " "
             + colours[2].toString() + " " + colours[3].toString());
+    ScopedSpinLock hold (handOverLock);
+    themeColours = colours;
+    themeColoursGiven = themeColoursWaiting = true;
 }
 
 void OpenGLBackgroundComponent::pushPulse (int lane, float u, float v, float intensity)
@@ -45,7 +63,6 @@ void OpenGLBackgroundComponent::detachGL()
     record ("detachGL");
     suspended = true;
     setAttached (false);
-    repaint();
 }
 
 void OpenGLBackgroundComponent::reattachGL()
@@ -56,11 +73,9 @@ void OpenGLBackgroundComponent::reattachGL()
     if (! attached)
         juce::MessageManager::callAsync ([safeThis = SafePointer<OpenGLBackgroundComponent> (this)]
         {
-            if (safeThis != nullptr && ! safeThis->suspended)
-                safeThis->setAttached (true);
+            if (safeThis != nullptr && ! safeThis->attached && ! safeThis->suspended)
+                safeThis->attach();
         });
-
-    repaint();
 }
 
 void OpenGLBackgroundComponent::attachGLNow()
@@ -68,15 +83,14 @@ void OpenGLBackgroundComponent::attachGLNow()
     record ("attachGLNow");
     suspended = false;
 
-    if (isShowing())
-        setAttached (true);
-
-    repaint();
+    if (! attached && isShowing())
+        attach();
 }
 
 void OpenGLBackgroundComponent::setContinuousRepainting (bool shouldRepaint)
 {
     record (juce::String ("setContinuousRepainting ") + (shouldRepaint ? "on" : "off"));
+    context.setContinuousRepainting (shouldRepaint);
 }
 
 void OpenGLBackgroundComponent::parentHierarchyChanged()
@@ -93,9 +107,34 @@ void OpenGLBackgroundComponent::parentHierarchyChanged()
 
         safeThis->attachPending = false;
 
-        if (safeThis->isShowing() && ! safeThis->suspended)
-            safeThis->setAttached (true);
+        if (! safeThis->attached && safeThis->isShowing() && ! safeThis->suspended)
+        {
+            juce::Logger::writeToLog ("OpenGLBackground: attaching GL context (deferred)");
+            safeThis->attach();
+        }
     });
+}
+
+void OpenGLBackgroundComponent::attach()
+{
+    if (unavailableReason.isNotEmpty())
+        return;
+
+    if (! core::displayHasGLX())
+    {
+        giveUp ("the X display has no GLX extension");
+        return;
+    }
+
+    contextsAtAttach = contextsCreated.load();
+    setAttached (true);
+
+    // JUCE keeps its image hook on the component when the native context fails, and then
+    // neither this component nor its children would ever paint again.
+    if (isShowing() && ! getLocalBounds().isEmpty() && ! context.isAttached())
+        giveUp ("no OpenGL context could be made for the window");
+    else
+        startTimer (contextWaitMs);
 }
 
 void OpenGLBackgroundComponent::setAttached (bool shouldBeAttached)
@@ -104,18 +143,114 @@ void OpenGLBackgroundComponent::setAttached (bool shouldBeAttached)
         return;
 
     attached = shouldBeAttached;
+
+    if (attached)
+    {
+        context.attachTo (*this);
+    }
+    else
+    {
+        stopTimer();
+        context.detach();
+    }
+
     record (attached ? "attached" : "detached");
     repaint();
 }
 
-void OpenGLBackgroundComponent::paint (juce::Graphics& g)
+void OpenGLBackgroundComponent::timerCallback()
 {
-    g.fillAll (juce::Colour (backgroundColour));
-    PlaceholderView::paint (g);
+    // Only time spent showing counts: JUCE makes no native context for a hidden component.
+    if (attached && contextsCreated.load() == contextsAtAttach && ! isShowing())
+        return;
+
+    stopTimer();
+
+    if (attached && contextsCreated.load() == contextsAtAttach)
+        giveUp ("no OpenGL context came up within " + juce::String (contextWaitMs) + " ms");
 }
 
-juce::String OpenGLBackgroundComponent::statusText() const
+void OpenGLBackgroundComponent::giveUp (const juce::String& reason)
 {
-    return juce::String (attached ? "GL ATTACHED" : "GL DETACHED") + (suspended ? " SUSPENDED" : "");
+    setAttached (false);
+    unavailableReason = reason;
+    juce::Logger::writeToLog ("OpenGLBackground: no GL background, " + reason);
+}
+
+void OpenGLBackgroundComponent::paint (juce::Graphics& g)
+{
+    if (! attached)
+        g.fillAll (juce::Colour (backgroundColour));
+}
+
+void OpenGLBackgroundComponent::resized()
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    ScopedSpinLock hold (handOverLock);
+    publishedWidth = getWidth();
+    publishedHeight = getHeight();
+}
+
+void OpenGLBackgroundComponent::newOpenGLContextCreated()
+{
+    planeRenderer = std::make_unique<PlaxelsPlaneRenderer>();
+
+    try
+    {
+        planeRenderer->initialise (context, nullptr);
+    }
+    catch (const std::exception& e)
+    {
+        juce::Logger::writeToLog ("PlaxelsPlaneRenderer initialization failed: " + juce::String (e.what()));
+        planeRenderer.reset();
+    }
+
+    initialised = true;
+    ++contextsCreated;
+}
+
+void OpenGLBackgroundComponent::renderOpenGL()
+{
+    if (! initialised)
+        return;
+
+    int width = 0, height = 0;
+
+    {
+        ScopedSpinLock hold (handOverLock);
+        width = publishedWidth;
+        height = publishedHeight;
+    }
+
+    auto scale = context.getRenderingScale();
+    scale = scale > 0.0 ? scale : 1.0;
+    const auto w = (int) (width * scale), h = (int) (height * scale);
+
+    juce::OpenGLHelpers::clear (juce::Colour (backgroundColour));
+
+    if (planeRenderer == nullptr)
+        return;
+
+    {
+        ScopedSpinLock hold (handOverLock);
+        frameSnapshot = snapshot;
+    }
+
+    if (frameSnapshot.planeEnabled)
+    {
+        advancePlaneSnapshot (frameSnapshot, juce::Time::getMillisecondCounterHiRes());
+        planeRenderer->render (w, h, frameSnapshot);
+    }
+}
+
+void OpenGLBackgroundComponent::openGLContextClosing()
+{
+    if (planeRenderer != nullptr)
+        planeRenderer->release();
+
+    planeRenderer.reset();
+    initialised = false;
 }
 }

@@ -1,30 +1,45 @@
 #pragma once
 
 #include "canvas/PlaneSnapshot.h"
-#include "editor/PlaceholderView.h"
+#include "editor/CallLog.h"
 #include "processor/document/SpinLock.h"
 #include "visuals/PulseRing.h"
 #include "visuals/VisualizationConfig.h"
 
+#include <juce_opengl/juce_opengl.h>
+
 #include <array>
+#include <atomic>
+#include <memory>
+
+class PlaxelsPlaneRenderer;
 
 namespace Korvane
 {
-/** Stand-in for the OpenGL background behind the canvas: it has no GL context. It fills itself
-    with the background's dark colour and tells whether its context would be attached ("GL
-    ATTACHED" or "GL DETACHED", then " SUSPENDED" while its owner keeps it detached). It keeps
-    what the render thread would read, the plane snapshot under the hand-over lock and the pulse
-    ring, and logs the other calls. */
-class OpenGLBackgroundComponent : public core::ui::PlaceholderView
+/** The OpenGL background behind the canvas page. It owns an OpenGL context whose render thread
+    clears each frame to the background's dark colour and draws the plane from the latest
+    snapshot with a PlaxelsPlaneRenderer; JUCE paints the children (the canvas stack) over it.
+    While no context is attached it paints the flat dark colour itself.
+
+    Where the display cannot give it a context (no GLX, no visual, or a native context that never
+    comes up), it detaches for good, logs the cause once and stays flat, so that its children
+    still paint and take input. It logs its owner's calls and its attach and detach steps. */
+class OpenGLBackgroundComponent : public juce::Component,
+                                  public core::ui::CallLog,
+                                  private juce::OpenGLRenderer,
+                                  private juce::Timer
 {
 public:
     static constexpr juce::uint32 backgroundColour = 0xFF0A0A14;
+    /** How long a shown, attached component waits for its native context before it gives up. */
+    static constexpr int contextWaitMs = 1000;
 
     OpenGLBackgroundComponent();
     ~OpenGLBackgroundComponent() override;
 
+    /** Keeps the settings the render thread will use under the hand-over lock. */
     void setConfig (const VisualizationConfig& config);
-    /** The four lane colours, lane 0 to 3. */
+    /** The four lane colours, lane 0 to 3, kept under the hand-over lock. */
     void setThemeColours (const std::array<juce::Colour, 4>& colours);
     /** Queues a pulse at (u, v) of the canvas plane, as a point on the unit sphere at polar
         angle v·π and azimuth 2π·u; dropped when the ring is full. */
@@ -46,22 +61,50 @@ public:
     bool isSuspended() const noexcept { return suspended; }
     void setContinuousRepainting (bool shouldRepaint);
 
+    /** Why this component never attaches again, or empty while it may. */
+    juce::String getUnavailableReason() const { return unavailableReason; }
+    /** Native contexts created so far, on the render thread. */
+    int getContextsCreated() const noexcept { return contextsCreated.load(); }
+
     /** Set by the owner when the visual settings or the overlays changed. */
     bool configChanged = false;
 
     void paint (juce::Graphics&) override;
+    void resized() override;
     void parentHierarchyChanged() override;
 
 private:
-    juce::String statusText() const override;
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+    void timerCallback() override;
+
+    void attach();
     void setAttached (bool shouldBeAttached);
+    void giveUp (const juce::String& reason);
+
+    juce::OpenGLContext context;
+    std::unique_ptr<PlaxelsPlaneRenderer> planeRenderer;
 
     SpinLock handOverLock;
     PlaneSnapshot snapshot;
+    VisualizationConfig renderSettings;
+    std::array<juce::Colour, 4> themeColours;
+    bool themeColoursGiven = false, themeColoursWaiting = false;
+    int publishedWidth = 0, publishedHeight = 0;
+
     PulseRing pulses;
+
     bool attached = false;
     bool attachPending = false;
     bool suspended = false;
+    juce::String unavailableReason;
+    int contextsAtAttach = 0;
+    std::atomic<int> contextsCreated { 0 };
+
+    // Render thread.
+    bool initialised = false;
+    PlaneSnapshot frameSnapshot;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OpenGLBackgroundComponent)
 };

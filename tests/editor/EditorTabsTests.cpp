@@ -39,7 +39,7 @@ bool inFront (juce::Component& view)
     return true;
 }
 
-juce::String lastCall (const core::ui::PlaceholderView& view)
+juce::String lastCall (const core::ui::CallLog& view)
 {
     return view.getCalls()[view.getCalls().size() - 1];
 }

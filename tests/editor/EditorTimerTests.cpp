@@ -315,7 +315,7 @@ private:
                  // A repaint of each of its two visible controls.
                  { "playModes", playModes.count / 2 },
                  { "xyPad", xyPad.count },
-                 { "theme", placeholder ("glBackground").countCalls ("setThemeColours") },
+                 { "theme", rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground").countCalls ("setThemeColours") },
                  // The editor lays itself out again, and the rail its flyout.
                  { "probability", flyoutShows } };
     }

@@ -1,5 +1,6 @@
 #include "support/GLTestWindow.h"
 
+#include "platform/NativeWindow.h"
 #include "support/TestHelpers.h"
 
 #include <chrono>
@@ -15,20 +16,6 @@ namespace plaxels::test
 namespace
 {
 constexpr int waitMs = 10000;
-
-// JUCE does not survive attaching a context to a display without GLX, so ask the server first.
-bool displayHasGLX()
-{
-    auto* display = XOpenDisplay (nullptr);
-
-    if (display == nullptr)
-        return false;
-
-    int opcode = 0, firstEvent = 0, firstError = 0;
-    const auto found = XQueryExtension (display, "GLX", &opcode, &firstEvent, &firstError) != 0;
-    XCloseDisplay (display);
-    return found;
-}
 
 int printXError (Display* display, XErrorEvent* event)
 {
@@ -64,7 +51,7 @@ GLTestWindow::GLTestWindow (int width, int height, Callbacks callbacksToUse)
         return;
     }
 
-    if (! displayHasGLX())
+    if (! core::displayHasGLX())
     {
         unavailableReason = "the X display has no GLX extension";
         return;

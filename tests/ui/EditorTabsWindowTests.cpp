@@ -15,7 +15,8 @@ namespace
 // one of a colour swatch on the rail and one of the scale strip.
 constexpr int tabsY = 26, plaxelsX = 502, soundX = 596, songX = 689;
 const juce::Point<int> canvasPoint { 400, 300 }, swatchPoint { 940, 120 }, stripPoint { 400, 640 };
-const auto glFill = juce::Colour (0xFF0A0A14);
+// The GL plane's backdrop, off its grid lines.
+const auto planeBackdrop = juce::Colour (18, 18, 23);
 
 HostRun runEditor (const juce::String& actions = {})
 {
@@ -58,9 +59,10 @@ juce::String glState (const HostRun& run)
 
 TEST (EditorTabsWindow, SoundAndSongCoverTheBodyAndDetachTheGLSurfaceAndPlaxelsBringsItBack)
 {
-    const auto canvas = runEditor();
+    // The wait outlasts the re-attach after the first layout and the new context's first frames.
+    const auto canvas = runEditor ("wait 1000");
     ASSERT_TRUE (canvas.shot.isValid());
-    EXPECT_TRUE (closeTo (pixel (canvas, canvasPoint), glFill)) << pixel (canvas, canvasPoint).toString();
+    EXPECT_TRUE (closeTo (pixel (canvas, canvasPoint), planeBackdrop)) << pixel (canvas, canvasPoint).toString();
     EXPECT_FALSE (closeTo (pixel (canvas, swatchPoint), juce::Colours::black)) << "a lit swatch";
 
     for (const auto& [tabX, shown, hidden] : { std::tuple { soundX, "soundTab", "songTab" }, { songX, "songTab", "soundTab" } })
@@ -76,10 +78,10 @@ TEST (EditorTabsWindow, SoundAndSongCoverTheBodyAndDetachTheGLSurfaceAndPlaxelsB
             EXPECT_TRUE (closeTo (pixel (run, point), juce::Colours::black)) << shown << " at " << point.toString();
     }
 
-    const auto back = runEditor (clickStep (soundX, tabsY) + "; " + clickStep (plaxelsX, tabsY));
+    const auto back = runEditor (clickStep (soundX, tabsY) + "; " + clickStep (plaxelsX, tabsY) + "; wait 1000");
     EXPECT_TRUE (back.value ("component soundTab").endsWith ("hidden"));
     EXPECT_EQ (glState (back), juce::String ("attached"));
-    EXPECT_TRUE (closeTo (pixel (back, canvasPoint), glFill)) << pixel (back, canvasPoint).toString();
+    EXPECT_TRUE (closeTo (pixel (back, canvasPoint), planeBackdrop)) << pixel (back, canvasPoint).toString();
 }
 
 TEST (EditorTabsWindow, WithTheDrawerOpenPlaxelsLeavesTheGLSurfaceDetached)

@@ -228,5 +228,6 @@ TEST (EditorWindow, OpensAndClosesTwentyTimesOnOneProcessorWithAndWithoutADialog
     EXPECT_EQ (core::HudTheme::hudFont (12.0f, false).getTypefacePtr(), typeface) << "the faces were made once";
 
     // The sanitizer build logs JUCE's assertions; a look-and-feel that died in use would show here.
+    log.lines.removeString ("OpenGLBackground: attaching GL context (deferred)");
     EXPECT_EQ (log.lines.joinIntoString ("\n"), juce::String());
 }

@@ -1,6 +1,10 @@
 #include "pages/UiPage.h"
 
 #include <iostream>
+#include <memory>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace
 {
@@ -35,6 +39,44 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltips;
 };
 
+/** The screen's pixels in the area, as the X server holds them: unlike a snapshot of the
+    components, this includes what OpenGL drew. Invalid when the server gives none. */
+juce::Image grabScreen (juce::Rectangle<int> area)
+{
+    const std::unique_ptr<Display, int (*) (Display*)> display { XOpenDisplay (nullptr), XCloseDisplay };
+
+    if (display == nullptr)
+        return {};
+
+    const auto root = DefaultRootWindow (display.get());
+    XWindowAttributes screen {};
+    XGetWindowAttributes (display.get(), root, &screen);
+    area = area.getIntersection ({ screen.width, screen.height });
+
+    if (area.isEmpty())
+        return {};
+
+    // XDestroyImage is a macro.
+    const auto destroy = [] (XImage* i) { XDestroyImage (i); };
+    const std::unique_ptr<XImage, decltype (destroy)> pixels { XGetImage (display.get(), root, area.getX(), area.getY(),
+                                                                          (unsigned) area.getWidth(), (unsigned) area.getHeight(),
+                                                                          AllPlanes, ZPixmap),
+                                                               destroy };
+
+    if (pixels == nullptr)
+        return {};
+
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    const juce::Image::BitmapData out (image, juce::Image::BitmapData::writeOnly);
+
+    // Xvfb's depth-24 TrueColor: 0xRRGGBB in each pixel.
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+            out.setPixelColour (x, y, juce::Colour ((juce::uint32) (XGetPixel (pixels.get(), x, y) | 0xFF000000)));
+
+    return image;
+}
+
 constexpr const char* usage =
     "usage: plaxels_ui_host [--page=NAME] [--size=WIDTHxHEIGHT] [--actions=STEPS] [--after=MILLISECONDS]\n"
     "                       [--report] [--shot=FILE.png]\n"
@@ -43,8 +85,9 @@ constexpr const char* usage =
     "'press X,Y', 'move X,Y' and 'release X,Y' (the left button), 'rightclick X,Y', 'doubleclick X,Y',\n"
     "'wheel X,Y,DX,DY' or 'ctrlwheel X,Y,DX,DY', 'key DESCRIPTION' (as 'ctrl + Z'), 'clickgrid\n"
     "X,Y,DX,DY,COLUMNS,ROWS' (clicks row by row, DX and DY apart, all in one step),\n"
-    "'wait MS', 'shot FILE.png' (a PNG of the window now), 'xdotool ARGUMENTS' (runs xdotool to its\n"
-    "end, %w standing for the window's X id), or a step the page knows. The given time (default 500)\n"
+    "'wait MS', 'shot FILE.png' (a PNG of the window's area of the screen now, OpenGL included),\n"
+    "'xdotool ARGUMENTS' (runs xdotool to its end, %w standing for the window's X id), or a step the\n"
+    "page knows. The given time (default 500)\n"
     "after the last step, --report prints the page's report and --shot writes a PNG of the window;\n"
     "with either the host then quits.\n";
 
@@ -250,12 +293,15 @@ private:
 
     void writeShot (const juce::File& file)
     {
-        const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+        if (auto* peer = window->getPeer())
+            peer->performAnyPendingRepaintsNow();
+
+        const auto image = grabScreen (window->getScreenBounds());
         file.deleteFile();
         juce::FileOutputStream out (file);
         juce::PNGImageFormat png;
 
-        if (! out.openedOk() || ! png.writeImageToStream (image, out))
+        if (! image.isValid() || ! out.openedOk() || ! png.writeImageToStream (image, out))
         {
             std::cerr << "cannot write " << file.getFullPathName() << "\n";
             setApplicationReturnValue (1);

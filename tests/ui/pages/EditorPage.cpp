@@ -46,8 +46,8 @@ void describeViews (juce::Component& content, juce::Component& parent, juce::Str
 
             lines.add (line);
 
-            if (auto* placeholder = dynamic_cast<core::ui::PlaceholderView*> (child); placeholder != nullptr && ! placeholder->getCalls().isEmpty())
-                lines.add ("calls " + child->getComponentID() + " " + placeholder->getCalls().joinIntoString ("|"));
+            if (auto* log = dynamic_cast<core::ui::CallLog*> (child); log != nullptr && ! log->getCalls().isEmpty())
+                lines.add ("calls " + child->getComponentID() + " " + log->getCalls().joinIntoString ("|"));
         }
 
         describeViews (content, *child, lines);

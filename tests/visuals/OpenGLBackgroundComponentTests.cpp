@@ -8,7 +8,7 @@
 
 using Korvane::OpenGLBackgroundComponent;
 
-TEST (OpenGLBackgroundPlaceholder, AttachesOnlyThroughTheMessageLoopAndWhileNotSuspended)
+TEST (OpenGLBackgroundComponent, AttachesOnlyThroughTheMessageLoopAndWhileNotSuspended)
 {
     OpenGLBackgroundComponent background;
     EXPECT_FALSE (background.isGLAttached());
@@ -44,7 +44,7 @@ TEST (OpenGLBackgroundPlaceholder, AttachesOnlyThroughTheMessageLoopAndWhileNotS
     plaxels::test::pumpMessages();
 }
 
-TEST (OpenGLBackgroundPlaceholder, CarriesPulsesOnTheSphereAndDropsThemWhenTheRingIsFull)
+TEST (OpenGLBackgroundComponent, CarriesPulsesOnTheSphereAndDropsThemWhenTheRingIsFull)
 {
     OpenGLBackgroundComponent background;
     background.pushPulse (2, 0.25f, 0.5f, 0.8f);
@@ -73,7 +73,7 @@ TEST (OpenGLBackgroundPlaceholder, CarriesPulsesOnTheSphereAndDropsThemWhenTheRi
     EXPECT_EQ (held, 31);
 }
 
-TEST (OpenGLBackgroundPlaceholder, HandsTheSnapshotOverWhole)
+TEST (OpenGLBackgroundComponent, HandsTheSnapshotOverWhole)
 {
     OpenGLBackgroundComponent background;
     PlaneSnapshot snapshot;
@@ -90,7 +90,7 @@ TEST (OpenGLBackgroundPlaceholder, HandsTheSnapshotOverWhole)
     EXPECT_TRUE (published.planeEnabled);
 }
 
-TEST (OpenGLBackgroundPlaceholder, TheRenderThreadOnlyEverCopiesAWholeSnapshot)
+TEST (OpenGLBackgroundComponent, TheRenderThreadOnlyEverCopiesAWholeSnapshot)
 {
     constexpr int numSnapshots = 2000;
     OpenGLBackgroundComponent background;
