@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command with an X display: the current one, or a private Xvfb started for it.
+# Runs a command with an X display: the current one, or a private Xvfb started for it (with the
+# extra server arguments in HX_XVFB_ARGS, such as "-extension GLX").
 set -euo pipefail
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -10,7 +11,8 @@ fi
 # number chosen here could be taken by another Xvfb starting at the same moment, and two
 # parallel tests would then share one pointer and one screen.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"${display_file}" >/dev/null 2>&1 &
+# shellcheck disable=SC2086
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp ${HX_XVFB_ARGS:-} 3>"${display_file}" >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill "${xvfb_pid}" 2>/dev/null || true; rm -f "${display_file}"' EXIT
 

@@ -1,10 +1,8 @@
 #include "pages/UiPage.h"
 
-#include <iostream>
-#include <memory>
+#include "host/ScreenGrab.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <iostream>
 
 namespace
 {
@@ -38,44 +36,6 @@ private:
     std::unique_ptr<juce::Component> page;
     std::unique_ptr<juce::TooltipWindow> tooltips;
 };
-
-/** The screen's pixels in the area, as the X server holds them: unlike a snapshot of the
-    components, this includes what OpenGL drew. Invalid when the server gives none. */
-juce::Image grabScreen (juce::Rectangle<int> area)
-{
-    const std::unique_ptr<Display, int (*) (Display*)> display { XOpenDisplay (nullptr), XCloseDisplay };
-
-    if (display == nullptr)
-        return {};
-
-    const auto root = DefaultRootWindow (display.get());
-    XWindowAttributes screen {};
-    XGetWindowAttributes (display.get(), root, &screen);
-    area = area.getIntersection ({ screen.width, screen.height });
-
-    if (area.isEmpty())
-        return {};
-
-    // XDestroyImage is a macro.
-    const auto destroy = [] (XImage* i) { XDestroyImage (i); };
-    const std::unique_ptr<XImage, decltype (destroy)> pixels { XGetImage (display.get(), root, area.getX(), area.getY(),
-                                                                          (unsigned) area.getWidth(), (unsigned) area.getHeight(),
-                                                                          AllPlanes, ZPixmap),
-                                                               destroy };
-
-    if (pixels == nullptr)
-        return {};
-
-    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-    const juce::Image::BitmapData out (image, juce::Image::BitmapData::writeOnly);
-
-    // Xvfb's depth-24 TrueColor: 0xRRGGBB in each pixel.
-    for (int y = 0; y < area.getHeight(); ++y)
-        for (int x = 0; x < area.getWidth(); ++x)
-            out.setPixelColour (x, y, juce::Colour ((juce::uint32) (XGetPixel (pixels.get(), x, y) | 0xFF000000)));
-
-    return image;
-}
 
 constexpr const char* usage =
     "usage: plaxels_ui_host [--page=NAME] [--size=WIDTHxHEIGHT] [--actions=STEPS] [--after=MILLISECONDS]\n"
@@ -296,7 +256,7 @@ private:
         if (auto* peer = window->getPeer())
             peer->performAnyPendingRepaintsNow();
 
-        const auto image = grabScreen (window->getScreenBounds());
+        const auto image = plaxels::ui::grabScreen (window->getScreenBounds());
         file.deleteFile();
         juce::FileOutputStream out (file);
         juce::PNGImageFormat png;

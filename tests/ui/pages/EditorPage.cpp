@@ -5,6 +5,7 @@
 #include "canvas/RailLane.h"
 #include "editor/PlaceholderView.h"
 #include "panels/SettingsAboutDialog.h"
+#include "visuals/OpenGLBackgroundComponent.h"
 
 namespace plaxels::ui
 {
@@ -192,6 +193,18 @@ bool EditorPage::perform (const juce::String& verb, const juce::String& argument
         return true;
     }
 
+    if (verb == "gl")
+    {
+        // What a popup, the preset drawer or another tab does to the GL surface.
+        auto* background = findDescendant<Korvane::OpenGLBackgroundComponent> (*editor);
+
+        if (background == nullptr || (argument != "detach" && argument != "reattach"))
+            return false;
+
+        argument == "detach" ? background->detachGL() : background->reattachGL();
+        return true;
+    }
+
     if (verb != "reopen")
         return canvasSteps.perform (*this, *editor, verb, argument);
 
@@ -221,6 +234,9 @@ juce::StringArray EditorPage::report()
     lines.add ("engineSilentMode " + juce::String ((int) processor.getEngine().isSilentMode()));
     lines.add ("startRequest " + juce::String ((int) processor.getStandaloneStartRequest().load()));
     lines.add ("tooltip " + shownTooltip());
+
+    if (auto* background = findDescendant<Korvane::OpenGLBackgroundComponent> (*editor))
+        lines.add ("glContexts " + juce::String (background->getContextsCreated()));
 
     auto* dialog = editor->getOpenDialog();
     auto* settings = dialog != nullptr ? findDescendant<core::SettingsAboutDialog> (*dialog) : nullptr;

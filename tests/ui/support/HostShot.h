@@ -32,11 +32,14 @@ struct HostRun
 };
 
 /** Runs the UI test host with the arguments, asking it for a report and a PNG; the host inherits
-    this program's environment. */
-inline HostRun runHost (juce::StringArray arguments)
+    this program's environment. The launcher's words, if any, come before the host's path. */
+inline HostRun runHost (juce::StringArray arguments, const juce::StringArray& launcher = {})
 {
     const auto file = juce::File::createTempFile (".png");
     arguments.insert (0, PLAXELS_UI_HOST);
+
+    for (int i = launcher.size(); --i >= 0;)
+        arguments.insert (0, launcher[i]);
     arguments.add ("--report");
     arguments.add ("--shot=" + file.getFullPathName());
 

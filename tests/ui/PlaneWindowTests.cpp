@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "support/HostShot.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScreenTestSupport.h"
+
+// The GL plane behind the canvas in the UI test host's editor at 1200 x 700, where the canvas lies
+// at (0, 52, 920, 523), read back from the screen. The first plaxel is dragged in colour 0 from
+// (230, 183) to (460, 314); the second is added in colour 2 at (552, 366, 184, 105).
+
+using namespace plaxels::uitest;
+using plaxels::test::ScopedEnvironment;
+
+namespace
+{
+constexpr const char* drawTwoPlaxels = "press 230,183; move 300,250; move 460,314; release 460,314;"
+                                       "add-plaxel 0.6,0.6,0.2,0.2,2";
+const juce::Colour flat (0xFF0A0A14), backdrop (18, 18, 23);
+
+HostRun runPlane (const juce::String& actions, const juce::StringArray& launcher = {})
+{
+    return runHost ({ "--page=editor", "--size=1200x700", "--after=400", "--actions=" + actions }, launcher);
+}
+
+/** How many lines the host printed that start with the text. */
+int countLines (const HostRun& run, const juce::String& start)
+{
+    int count = 0;
+
+    for (const auto& line : run.lines)
+        count += line.startsWith (start) ? 1 : 0;
+
+    return count;
+}
+
+/** Pixels in the area that are neither the backdrop nor a grid line: text. */
+int textPixels (const juce::Image& shot, juce::Rectangle<int> area)
+{
+    const juce::Colour gridLine (51, 51, 51);
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = shot.getPixelAt (x, y);
+            count += closeTo (p, backdrop, 6) || closeTo (p, gridLine, 6) ? 0 : 1;
+        }
+
+    return count;
+}
+
+struct Spot
+{
+    const char* what;
+    int x, y;
+    juce::Colour expected;
+};
+
+void expectSpots (const HostRun& run, std::initializer_list<Spot> spots, const char* context)
+{
+    for (const auto& spot : spots)
+    {
+        const auto actual = run.shot.getPixelAt (spot.x, spot.y);
+        EXPECT_TRUE (plaxels::uitest::closeTo (actual, spot.expected)) << context << ": " << spot.what << " at " << spot.x << ","
+                                                                       << spot.y << " is " << actual.toDisplayString (false);
+    }
+}
+
+const juce::Rectangle<int> topLeftText { 36, 62, 200, 24 }, bottomRightText { 700, 545, 200, 24 };
+}
+
+TEST (PlaneWindow, ADraggedPlaxelShowsOnTheGLPlaneInItsColourWithTheHudTexts)
+{
+    const auto run = runPlane (drawTwoPlaxels);
+    ASSERT_TRUE (run.shot.isValid());
+    EXPECT_EQ (run.value ("plaxelCount"), juce::String ("2"));
+
+    expectSpots (run, { { "the left border", 230, 250, juce::Colour (0xFFFF00FF) },
+                        { "the left border's second pixel", 231, 250, juce::Colour (0xFFFF00FF) },
+                        { "the top border", 300, 184, juce::Colour (0xFFFF00FF) },
+                        { "the inside", 260, 220, juce::Colour (184, 5, 185) },
+                        { "the backdrop", 600, 470, backdrop } },
+                 "dragged");
+
+    const auto yellow = run.shot.getPixelAt (660, 410);
+    EXPECT_GT (yellow.getRed(), 150) << yellow.toDisplayString (false);
+    EXPECT_GT (yellow.getGreen(), 150) << yellow.toDisplayString (false);
+    EXPECT_LT (yellow.getBlue(), 40) << yellow.toDisplayString (false);
+
+    EXPECT_GT (textPixels (run.shot, topLeftText), 30) << "the grid and voice texts in the top-left bracket";
+    EXPECT_GT (textPixels (run.shot, bottomRightText), 30) << "the plaxel count in the bottom-right bracket";
+
+}
+
+TEST (PlaneWindow, CurveModeDimsThePlaxelsUnderTheVeil)
+{
+    const auto plain = runPlane (drawTwoPlaxels);
+    const auto curve = runPlane (juce::String (drawTwoPlaxels) + "; draw-mode curve");
+    ASSERT_TRUE (plain.shot.isValid() && curve.shot.isValid());
+
+    const auto lit = plain.shot.getPixelAt (260, 220), dimmed = curve.shot.getPixelAt (260, 220);
+    EXPECT_LT (dimmed.getRed(), lit.getRed() * 0.6f) << lit.toDisplayString (false) << " " << dimmed.toDisplayString (false);
+    EXPECT_GT (dimmed.getRed(), 40) << "still there: " << dimmed.toDisplayString (false);
+}
+
+TEST (PlaneWindow, ABrokenShaderLogsOnceAContextDrawsNoPlaneAndTheCanvasStillTakesTheDrag)
+{
+    const ScopedEnvironment broken ({ { "HX_PLAXELS_TEST_BROKEN_SHADER", "plaxel" } });
+    const auto run = runPlane (drawTwoPlaxels);
+    ASSERT_TRUE (run.shot.isValid());
+
+    const auto contexts = run.value ("glContexts").getIntValue();
+    EXPECT_GE (contexts, 1);
+    EXPECT_EQ (countLines (run, "PlaxelsPlaneRenderer: plaxel shader compile failed: "), contexts) << run.lines.joinIntoString ("\n");
+    EXPECT_EQ (countLines (run, "PlaxelsPlaneRenderer: "), contexts) << "no other kind fails";
+    EXPECT_EQ (run.value ("plaxelCount"), juce::String ("2")) << "the drag reached the canvas";
+
+    expectSpots (run, { { "the border", 230, 250, flat }, { "the inside", 260, 220, flat }, { "the backdrop", 600, 470, flat },
+                        { "a grid line", 230, 400, flat } },
+                 "broken");
+}
+
+TEST (PlaneWindow, PlaxelsAddedWhileTheSurfaceIsDetachedShowOnceItIsBack)
+{
+    const auto run = runPlane ("wait 600; gl detach; wait 100; add-plaxel 0.6,0.6,0.2,0.2,2; wait 100; gl reattach; wait 300");
+    ASSERT_TRUE (run.shot.isValid());
+
+    const auto yellow = run.shot.getPixelAt (660, 410);
+    EXPECT_GT (yellow.getRed(), 150) << yellow.toDisplayString (false);
+    EXPECT_LT (yellow.getBlue(), 40) << yellow.toDisplayString (false);
+    EXPECT_GE (run.value ("glContexts").getIntValue(), 2) << "a fresh context after the re-attach";
+}
+
+TEST (PlaneWindow, WithoutGLXTheEditorStaysFlatLogsOnceAndTakesTheDrag)
+{
+    const auto run = runPlane (drawTwoPlaxels, { "env", "-u", "DISPLAY", "HX_XVFB_ARGS=-extension GLX", PLAXELS_WITH_DISPLAY });
+    ASSERT_TRUE (run.shot.isValid()) << run.lines.joinIntoString ("\n");
+
+    EXPECT_EQ (countLines (run, "OpenGLBackground: no GL background, the X display has no GLX extension"), 1)
+        << run.lines.joinIntoString ("\n");
+    EXPECT_EQ (run.value ("glContexts"), juce::String ("0"));
+    EXPECT_EQ (run.value ("plaxelCount"), juce::String ("2")) << "the drag reached the canvas";
+
+    expectSpots (run, { { "under the canvas", 600, 470, flat }, { "under the plaxel", 260, 220, flat },
+                        { "the PLAXELS tab", 310, 25, juce::Colour (111, 227, 214) },
+                        { "the rail's second swatch", 1000, 120, juce::Colour (0xFF00FFFF) } },
+                 "no GLX");
+}
