@@ -4,6 +4,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/ScreenTestSupport.h"
 
+#include <algorithm>
 #include <set>
 
 using namespace plaxels::uitest;
@@ -136,4 +137,18 @@ TEST (EditorLive, AnUnmappedWindowPausesTheTickAndMappingItResumesIt)
     const auto off = calls.indexOf ("setContinuousRepainting off"), on = calls.indexOf ("setContinuousRepainting on");
     EXPECT_GE (off, 0) << calls;
     EXPECT_GT (on, off) << calls;
+}
+
+TEST (EditorLive, ANotePlayedOutlinesItsPlaxelOnTheGLPlaneInItsColourUntilItEnds)
+{
+    // Two pixels left of colour 0's plaxel, which starts at x 0.02 of its two-second loop.
+    const LiveRun run ("editor-playing", "wait 300;" + shotsEvery (10, 90), { 16, 210 });
+    ASSERT_EQ (run.pixels.size(), 90u);
+
+    const auto isOutline = [] (juce::Colour p) { return p.getRed() > 60 && p.getBlue() > 60 && p.getGreen() < 30; };
+    const auto lit = std::find_if (run.pixels.begin(), run.pixels.end(), isOutline);
+    ASSERT_NE (lit, run.pixels.end()) << "an outline in the lane's magenta";
+
+    const auto gone = std::find_if (lit, run.pixels.end(), [] (juce::Colour p) { return closeTo (p, juce::Colour (18, 18, 23)); });
+    EXPECT_NE (gone, run.pixels.end()) << "the backdrop again once the note ended";
 }

@@ -19,7 +19,7 @@ const juce::Colour flat (0xFF0A0A14), backdrop (18, 18, 23);
 
 HostRun runPlane (const juce::String& actions, const juce::StringArray& launcher = {})
 {
-    return runHost ({ "--page=editor", "--size=1200x700", "--after=400", "--actions=" + actions }, launcher);
+    return runHost ({ "--page=editor", "--size=1200x700", "--after=800", "--actions=" + actions }, launcher);
 }
 
 /** How many lines the host printed that start with the text. */
@@ -64,6 +64,38 @@ void expectSpots (const HostRun& run, std::initializer_list<Spot> spots, const c
         EXPECT_TRUE (plaxels::uitest::closeTo (actual, spot.expected)) << context << ": " << spot.what << " at " << spot.x << ","
                                                                        << spot.y << " is " << actual.toDisplayString (false);
     }
+}
+
+/** The host's page run with a script whose 'shot' steps write PNGs; the shots in order. */
+std::vector<juce::Image> shotsOf (const juce::String& page, const juce::String& script, HostRun& run)
+{
+    const auto folder = juce::File::createTempFile ("shots");
+    folder.createDirectory();
+    auto steps = juce::StringArray::fromTokens (script, ";", "");
+    int shots = 0;
+
+    for (auto& step : steps)
+        if (step.trim() == "shot")
+            step = "shot " + folder.getChildFile (juce::String (shots++) + ".png").getFullPathName();
+
+    run = runHost ({ "--page=" + page, "--after=100", "--actions=" + steps.joinIntoString (";") });
+    std::vector<juce::Image> images;
+
+    for (int i = 0; i < shots; ++i)
+        images.push_back (juce::ImageFileFormat::loadFrom (folder.getChildFile (juce::String (i) + ".png")));
+
+    folder.deleteRecursively();
+    return images;
+}
+
+/** The leftmost bright column of the row, or -1. */
+int playheadColumn (const juce::Image& shot, int y)
+{
+    for (int x = 0; x < shot.getWidth(); ++x)
+        if (shot.getPixelAt (x, y).getPerceivedBrightness() > 0.3f)
+            return x;
+
+    return -1;
 }
 
 const juce::Rectangle<int> topLeftText { 36, 62, 200, 24 }, bottomRightText { 700, 545, 200, 24 };
@@ -145,4 +177,32 @@ TEST (PlaneWindow, WithoutGLXTheEditorStaysFlatLogsOnceAndTakesTheDrag)
                         { "the PLAXELS tab", 310, 25, juce::Colour (111, 227, 214) },
                         { "the rail's second swatch", 1000, 120, juce::Colour (0xFF00FFFF) } },
                  "no GLX");
+}
+
+TEST (PlaneWindow, ThePlayheadGlidesBetweenFramesOfOneSnapshotForAQuarterOfASecond)
+{
+    // Colour 0's playhead published once at a quarter of the 920-px plane, moving at half a loop
+    // per second: the frames alone carry it on, by at most a quarter of a second.
+    HostRun run;
+    const auto shots = shotsOf ("plane", "wait 600; publish 0.25,0.5; shot; wait 400; shot; wait 100; shot", run);
+    ASSERT_EQ (shots.size(), 3u);
+    ASSERT_EQ (run.value ("glContexts"), juce::String ("1"));
+
+    int columns[3] {};
+
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE (shots[(size_t) i].isValid()) << i;
+        columns[i] = playheadColumn (shots[(size_t) i], 300);
+    }
+
+    // The first shot may come before the first frame of the snapshot.
+    if (columns[0] >= 0)
+    {
+        EXPECT_GE (columns[0], 228);
+        EXPECT_LE (columns[0], columns[1]);
+    }
+
+    EXPECT_NEAR (columns[1], 0.375 * 920, 4.0) << "moved on from 230 by the frames alone";
+    EXPECT_EQ (columns[2], columns[1]) << "a quarter of a second at most";
 }
