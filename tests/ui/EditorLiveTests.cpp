@@ -19,24 +19,11 @@ struct LiveRun
     LiveRun (const juce::String& page, const juce::String& script, juce::Point<int> point, bool frozen = false)
     {
         const ScopedEnvironment environment ({ { "HX_STANDALONE_TRANSPORT", "1" }, { "HX_UITEST_FREEZE", frozen ? "1" : "" } });
-        const auto folder = juce::File::createTempFile ("shots");
-        folder.createDirectory();
-        auto steps = juce::StringArray::fromTokens (script, ";", "");
-        int shots = 0;
+        auto shots = runHostWithShots ({ "--page=" + page, "--size=1200x700", "--after=100" }, script);
+        run = shots.run;
 
-        for (auto& step : steps)
-            if (step.trim() == "shot")
-                step = "shot " + folder.getChildFile (juce::String (shots++) + ".png").getFullPathName();
-
-        run = runHost ({ "--page=" + page, "--size=1200x700", "--after=100", "--actions=" + steps.joinIntoString (";") });
-
-        for (int i = 0; i < shots; ++i)
-        {
-            const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile (juce::String (i) + ".png"));
+        for (const auto& image : shots.shots)
             pixels.push_back (image.isValid() ? image.getPixelAt (point.x, point.y) : juce::Colour());
-        }
-
-        folder.deleteRecursively();
     }
 
     HostRun run;

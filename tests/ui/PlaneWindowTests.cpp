@@ -66,28 +66,6 @@ void expectSpots (const HostRun& run, std::initializer_list<Spot> spots, const c
     }
 }
 
-/** The host's page run with a script whose 'shot' steps write PNGs; the shots in order. */
-std::vector<juce::Image> shotsOf (const juce::String& page, const juce::String& script, HostRun& run)
-{
-    const auto folder = juce::File::createTempFile ("shots");
-    folder.createDirectory();
-    auto steps = juce::StringArray::fromTokens (script, ";", "");
-    int shots = 0;
-
-    for (auto& step : steps)
-        if (step.trim() == "shot")
-            step = "shot " + folder.getChildFile (juce::String (shots++) + ".png").getFullPathName();
-
-    run = runHost ({ "--page=" + page, "--after=100", "--actions=" + steps.joinIntoString (";") });
-    std::vector<juce::Image> images;
-
-    for (int i = 0; i < shots; ++i)
-        images.push_back (juce::ImageFileFormat::loadFrom (folder.getChildFile (juce::String (i) + ".png")));
-
-    folder.deleteRecursively();
-    return images;
-}
-
 /** The leftmost bright column of the row, or -1. */
 int playheadColumn (const juce::Image& shot, int y)
 {
@@ -183,8 +161,8 @@ TEST (PlaneWindow, ThePlayheadGlidesBetweenFramesOfOneSnapshotForAQuarterOfASeco
 {
     // Colour 0's playhead published once at a quarter of the 920-px plane, moving at half a loop
     // per second: the frames alone carry it on, by at most a quarter of a second.
-    HostRun run;
-    const auto shots = shotsOf ("plane", "wait 600; publish 0.25,0.5; shot; wait 400; shot; wait 100; shot", run);
+    const auto [run, shots] = runHostWithShots ({ "--page=plane", "--after=100" },
+                                                "wait 600; publish 0.25,0.5; shot; wait 400; shot; wait 100; shot");
     ASSERT_EQ (shots.size(), 3u);
     ASSERT_EQ (run.value ("glContexts"), juce::String ("1"));
 

@@ -253,6 +253,9 @@ private:
 
     void writeShot (const juce::File& file)
     {
+        // Painted afresh, so that what views read from the pointer at paint time is up to date.
+        window->repaint();
+
         if (auto* peer = window->getPeer())
             peer->performAnyPendingRepaintsNow();
 

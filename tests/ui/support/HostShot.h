@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace plaxels::uitest
 {
 /** What one run of the UI test host left: the lines it printed and the PNG it wrote. */
@@ -55,6 +57,36 @@ inline HostRun runHost (juce::StringArray arguments, const juce::StringArray& la
     run.shot = juce::ImageFileFormat::loadFrom (file);
     file.deleteFile();
     return run;
+}
+
+/** What a run of the host whose script's bare 'shot' steps write PNGs left: the run and the
+    PNGs in order (invalid ones where the host wrote none). */
+struct ScriptedShots
+{
+    HostRun run;
+    std::vector<juce::Image> shots;
+};
+
+/** Runs the host with the arguments and the script (as --actions). */
+inline ScriptedShots runHostWithShots (juce::StringArray arguments, const juce::String& script)
+{
+    const auto folder = juce::File::createTempFile ("shots");
+    folder.createDirectory();
+    auto steps = juce::StringArray::fromTokens (script, ";", "");
+    int shots = 0;
+
+    for (auto& step : steps)
+        if (step.trim() == "shot")
+            step = "shot " + folder.getChildFile (juce::String (shots++) + ".png").getFullPathName();
+
+    arguments.add ("--actions=" + steps.joinIntoString (";"));
+    ScriptedShots result { runHost (arguments), {} };
+
+    for (int i = 0; i < shots; ++i)
+        result.shots.push_back (juce::ImageFileFormat::loadFrom (folder.getChildFile (juce::String (i) + ".png")));
+
+    folder.deleteRecursively();
+    return result;
 }
 
 /** A PNG of one page as the UI test host shows it, read back; invalid when the host failed. */
