@@ -160,13 +160,15 @@ void OpenGLBackgroundComponent::setAttached (bool shouldBeAttached)
 
 void OpenGLBackgroundComponent::timerCallback()
 {
-    // Only time spent showing counts: JUCE makes no native context for a hidden component.
-    if (attached && contextsCreated.load() == contextsAtAttach && ! isShowing())
+    const auto waiting = attached && contextsCreated.load() == contextsAtAttach;
+
+    // JUCE makes no native context for a hidden or empty component, so the wait goes on then.
+    if (waiting && (! isShowing() || getLocalBounds().isEmpty()))
         return;
 
     stopTimer();
 
-    if (attached && contextsCreated.load() == contextsAtAttach)
+    if (waiting)
         giveUp ("no OpenGL context came up within " + juce::String (contextWaitMs) + " ms");
 }
 

@@ -61,8 +61,6 @@ public:
     bool isSuspended() const noexcept { return suspended; }
     void setContinuousRepainting (bool shouldRepaint);
 
-    /** Why this component never attaches again, or empty while it may. */
-    juce::String getUnavailableReason() const { return unavailableReason; }
     /** Native contexts created so far, on the render thread. */
     int getContextsCreated() const noexcept { return contextsCreated.load(); }
 
@@ -98,6 +96,7 @@ private:
     bool attached = false;
     bool attachPending = false;
     bool suspended = false;
+    /** Why this component never attaches again, or empty while it may. */
     juce::String unavailableReason;
     int contextsAtAttach = 0;
     std::atomic<int> contextsCreated { 0 };

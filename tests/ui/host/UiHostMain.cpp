@@ -30,11 +30,17 @@ public:
 
     void resized() override { page->setBounds (getLocalBounds()); }
 
+    /** Counts the window's paints, so that a shot can wait for one. */
+    void paintOverChildren (juce::Graphics&) override { ++paints; }
+
+    int getPaints() const noexcept { return paints; }
+
     juce::Component& getPage() noexcept { return *page; }
 
 private:
     std::unique_ptr<juce::Component> page;
     std::unique_ptr<juce::TooltipWindow> tooltips;
+    int paints = 0;
 };
 
 constexpr const char* usage =
@@ -52,6 +58,7 @@ constexpr const char* usage =
     "with either the host then quits.\n";
 
 constexpr int stepIntervalMs = 50;
+constexpr juce::uint32 shotPaintWaitMs = 2000;
 
 class UiHostApplication : public juce::JUCEApplication,
                           private juce::Timer
@@ -178,7 +185,8 @@ private:
         }
         else if (verb == "shot")
         {
-            writeShot (juce::File (argument));
+            writeShot (juce::File (argument), [this] { startTimer (stepIntervalMs); });
+            return;
         }
         else if (verb == "xdotool")
         {
@@ -230,9 +238,9 @@ private:
                 std::cout << scripted->report().joinIntoString ("\n") << std::endl;
 
         if (shotFile != juce::File())
-            writeShot (shotFile);
-
-        quit();
+            writeShot (shotFile, [] { quit(); });
+        else
+            quit();
     }
 
     /** Runs xdotool to its end on this host's window, as another program on the display would. */
@@ -251,24 +259,37 @@ private:
         }
     }
 
-    void writeShot (const juce::File& file)
+    /** Repaints the window, waits for the paint (views read the pointer when they paint), writes
+        the window's area of the screen to the file, and then goes on. */
+    void writeShot (const juce::File& file, std::function<void()> then)
     {
-        // Painted afresh, so that what views read from the pointer at paint time is up to date.
         window->repaint();
-
-        if (auto* peer = window->getPeer())
-            peer->performAnyPendingRepaintsNow();
-
-        const auto image = plaxels::ui::grabScreen (window->getScreenBounds());
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
-
-        if (! image.isValid() || ! out.openedOk() || ! png.writeImageToStream (image, out))
+        waitForPaint (window->getPaints(), juce::Time::getMillisecondCounter() + shotPaintWaitMs, [this, file, then]
         {
-            std::cerr << "cannot write " << file.getFullPathName() << "\n";
-            setApplicationReturnValue (1);
+            const auto image = plaxels::ui::grabScreen (window->getScreenBounds());
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat png;
+
+            if (! image.isValid() || ! out.openedOk() || ! png.writeImageToStream (image, out))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                setApplicationReturnValue (1);
+            }
+
+            then();
+        });
+    }
+
+    void waitForPaint (int paintsBefore, juce::uint32 deadline, std::function<void()> then)
+    {
+        if (window->getPaints() != paintsBefore || juce::Time::getMillisecondCounter() > deadline)
+        {
+            then();
+            return;
         }
+
+        juce::Timer::callAfterDelay (5, [this, paintsBefore, deadline, then] { waitForPaint (paintsBefore, deadline, then); });
     }
 
     std::unique_ptr<PageWindow> window;
