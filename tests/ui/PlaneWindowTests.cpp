@@ -155,6 +155,24 @@ TEST (PlaneWindow, WithoutGLXTheEditorStaysFlatLogsOnceAndTakesTheDrag)
                         { "the PLAXELS tab", 310, 25, juce::Colour (111, 227, 214) },
                         { "the rail's second swatch", 1000, 120, juce::Colour (0xFF00FFFF) } },
                  "no GLX");
+
+    // A rail flyout paints over the flat canvas, where without it all is flat.
+    for (int y = 160; y < 260; y += 4)
+        for (int x = 716; x < 916; x += 4)
+            ASSERT_TRUE (closeTo (run.shot.getPixelAt (x, y), flat)) << x << "," << y;
+
+    const ScopedEnvironment flyout ({ { "HX_UITEST_RAIL_FLYOUT", "quant" } });
+    const auto withFlyout = runPlane ("wait 100", { "env", "-u", "DISPLAY", "HX_XVFB_ARGS=-extension GLX", PLAXELS_WITH_DISPLAY });
+    ASSERT_TRUE (withFlyout.shot.isValid());
+    EXPECT_EQ (withFlyout.value ("component railFlyout"), juce::String ("716 160 200 100 visible"));
+    int painted = 0;
+
+    for (int y = 160; y < 260; y += 4)
+        for (int x = 716; x < 916; x += 4)
+            painted += closeTo (withFlyout.shot.getPixelAt (x, y), flat) ? 0 : 1;
+
+    EXPECT_GT (painted, 40) << "the flyout's frame and texts";
+    EXPECT_TRUE (closeTo (withFlyout.shot.getPixelAt (600, 470), flat)) << "beside it";
 }
 
 TEST (PlaneWindow, ThePlayheadGlidesBetweenFramesOfOneSnapshotForAQuarterOfASecond)
