@@ -266,6 +266,9 @@ private:
         window->repaint();
         waitForPaint (window->getPaints(), juce::Time::getMillisecondCounter() + shotPaintWaitMs, [this, file, then]
         {
+            // Asking for the pointer is a round trip on JUCE's X connection, so the server has
+            // drawn what the paint sent before the screen is read.
+            juce::Desktop::getMousePosition();
             const auto image = plaxels::ui::grabScreen (window->getScreenBounds());
             file.deleteFile();
             juce::FileOutputStream out (file);
