@@ -45,9 +45,13 @@ struct CurveRun
     }
 };
 
-CurveRun runCurve (const juce::String& actions)
+/** A launcher whose X display has no GLX: the software painting alone, with no GL plane moving
+    under it from run to run. */
+const juce::StringArray noGL { "env", "-u", "DISPLAY", "HX_XVFB_ARGS=-extension GLX", PLAXELS_WITH_DISPLAY };
+
+CurveRun runCurve (const juce::String& actions, const juce::StringArray& launcher = {})
 {
-    return { runHost ({ "--page=editor", "--size=1200x700", "--after=100", "--actions=draw-mode curve;" + actions }) };
+    return { runHost ({ "--page=editor", "--size=1200x700", "--after=100", "--actions=draw-mode curve;" + actions }, launcher) };
 }
 
 float semitonesAt (float windowY)
@@ -158,8 +162,8 @@ TEST (CurveWindow, FiveHundredDragsInOneBurstLeaveNoGaps)
 TEST (CurveWindow, InPlaxelModeADragAddsAPlaxelAndOnlyTheOrbsArePainted)
 {
     const auto plaxels = runHost ({ "--page=editor", "--size=1200x700", "--after=100",
-                                    "--actions=draw-mode plaxels; press 230,183; move 460,314; release 460,314" });
-    const auto curved = runCurve ("wait 10");
+                                    "--actions=draw-mode plaxels; press 230,183; move 460,314; release 460,314" }, noGL);
+    const auto curved = runCurve ("wait 10", noGL);
 
     EXPECT_EQ (plaxels.value ("plaxelCount"), "1");
     ASSERT_TRUE (plaxels.shot.isValid() && curved.host.shot.isValid());
@@ -220,8 +224,8 @@ TEST (CurveWindow, TheRangeLabelsFollowTheSelectedLanesRange)
 {
     // The labels' pixels match from one run to the next only with the same text.
     const auto labels = [] (const HostRun& r) { return r.shot.getClippedImage ({ 8, top + 2, 80, 12 }).createCopy(); };
-    const auto wide = runCurve ("wait 10"), same = runCurve ("curve-range 0,66,30"), equal = runCurve ("curve-range 0,60,60");
-    const auto twelve = runCurve ("curve-range 0,72,48");
+    const auto wide = runCurve ("wait 10", noGL), same = runCurve ("curve-range 0,66,30", noGL);
+    const auto equal = runCurve ("curve-range 0,60,60", noGL), twelve = runCurve ("curve-range 0,72,48", noGL);
 
     const auto identical = [] (const juce::Image& a, const juce::Image& b)
     {

@@ -153,22 +153,22 @@ TEST (PlaneWindow, WithoutGLXTheEditorStaysFlatLogsOnceAndTakesTheDrag)
 
     expectSpots (run, { { "under the canvas", 600, 470, flat }, { "under the plaxel", 260, 220, flat },
                         { "the PLAXELS tab", 310, 25, juce::Colour (111, 227, 214) },
-                        { "the rail's second swatch", 1000, 120, juce::Colour (0xFF00FFFF) } },
+                        { "the rail's second swatch", 1026, 85, juce::Colour (0xFF00FFFF) } },
                  "no GLX");
 
     // A rail flyout paints over the flat canvas, where without it all is flat.
-    for (int y = 160; y < 260; y += 4)
-        for (int x = 716; x < 916; x += 4)
+    for (int y = 127; y < 229; y += 4)
+        for (int x = 712; x < 914; x += 4)
             ASSERT_TRUE (closeTo (run.shot.getPixelAt (x, y), flat)) << x << "," << y;
 
     const ScopedEnvironment flyout ({ { "HX_UITEST_RAIL_FLYOUT", "quant" } });
     const auto withFlyout = runPlane ("wait 100", { "env", "-u", "DISPLAY", "HX_XVFB_ARGS=-extension GLX", PLAXELS_WITH_DISPLAY });
     ASSERT_TRUE (withFlyout.shot.isValid());
-    EXPECT_EQ (withFlyout.value ("component railFlyout"), juce::String ("716 160 200 100 visible"));
+    EXPECT_EQ (withFlyout.value ("component railFlyout"), juce::String ("712 127 202 102 visible"));
     int painted = 0;
 
-    for (int y = 160; y < 260; y += 4)
-        for (int x = 716; x < 916; x += 4)
+    for (int y = 127; y < 229; y += 4)
+        for (int x = 712; x < 914; x += 4)
             painted += closeTo (withFlyout.shot.getPixelAt (x, y), flat) ? 0 : 1;
 
     EXPECT_GT (painted, 40) << "the flyout's frame and texts";
