@@ -617,3 +617,110 @@ TEST (PluginHostState, RailEditsClickedInTheBundlesEditorPlayAndSurviveARestoreI
     setState (*second, stateOf (*plugin));
     EXPECT_EQ (twoBarsOfNotes (*second), after);
 }
+
+namespace
+{
+/** The document an instance saves, read back by a processor of this test program. */
+std::unique_ptr<KorvaneAudioProcessor> documentSavedBy (juce::AudioPluginInstance& plugin)
+{
+    auto reader = std::make_unique<KorvaneAudioProcessor>();
+    const auto bytes = pluginBytesIn (stateOf (plugin));
+    reader->setStateInformation (bytes.getData(), (int) bytes.getSize());
+    return reader;
+}
+
+/** Keeps the message loop running until the instance's saved document meets the condition, for
+    at most ten seconds; true when it did. */
+bool pumpUntilSaved (juce::AudioPluginInstance& plugin, std::function<bool (const Korvane::PatternModel&)> condition)
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+
+    while (! condition (documentSavedBy (plugin)->getModel()))
+    {
+        if (juce::Time::getMillisecondCounter() > giveUpAt)
+            return false;
+
+        pumpFor (50);
+    }
+
+    return true;
+}
+
+bool curveIsFlatAt (const Korvane::PatternModel& model, float semitones)
+{
+    const auto& curve = model.getColourConfig (0).pitchCurve;
+    return ! curve.empty() && std::all_of (curve.begin() + 8, curve.end() - 8,
+                                           [semitones] (float p) { return std::abs (p - semitones) < 0.5f; });
+}
+}
+
+TEST (PluginHostState, ACurveDrawnInTheBundlesEditorRaisesTheLaneAnOctaveSurvivesARestoreAndClearsBack)
+{
+    auto plugin = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    // One plaxel of colour 0 at x 0.30, its curve flat at 0 over the default range of ±18.
+    {
+        KorvaneAudioProcessor author;
+        author.getModel().addPlaxel (0.3f, 0.5f, 0.05f, 0.1f, 0);
+        setState (*plugin, wrapForHost (stateOf (author)));
+    }
+
+    const auto before = twoBarsOfNotes (*plugin);
+    ASSERT_EQ (before.size(), 2u);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    juce::Component window;
+    window.setBounds (0, 0, editor->getWidth(), editor->getHeight());
+    window.addAndMakeVisible (*editor);
+    window.setVisible (true);
+    window.addToDesktop (0);
+    pumpFor (1000);
+
+    // At 1280 × 860 (1.0667 per unit) the rail's CURVE button is at (1127, 142) units and CLEAR
+    // CURVE at (1060, 661); the curve editor covers (0, 52, 920, 630), where +12 of ±18 lies 105
+    // units below its top.
+    ASSERT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 860));
+    // The click waits until the rail shows, and the stroke until the CURVE button shows itself
+    // selected.
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+
+    while (screenPixel (1150, 150).getARGB() == 0xff000000 && juce::Time::getMillisecondCounter() < giveUpAt)
+        pumpFor (50);
+
+    const auto unselected = screenPixel (1150, 150);
+    xdotool ("mousemove 1202 151 click 1");
+
+    while (screenPixel (1150, 150) == unselected && juce::Time::getMillisecondCounter() < giveUpAt)
+        pumpFor (50);
+
+    ASSERT_NE (screenPixel (1150, 150), unselected);
+
+    xdotool ("mousemove 2 167 mousedown 1 mousemove 300 167 mousemove 700 167 mousemove 978 167 mouseup 1");
+    ASSERT_TRUE (pumpUntilSaved (*plugin, [] (const auto& model) { return curveIsFlatAt (model, 12.0f); }));
+
+    // The lane's note comes out an octave higher, at its own sample.
+    auto raised = before;
+    for (auto& note : raised)
+        note.second += 12;
+
+    EXPECT_EQ (twoBarsOfNotes (*plugin), raised);
+
+    // Restored into a second instance, the drawn curve plays the same.
+    {
+        auto second = loadPlugin (sampleRate, blockSize);
+        ASSERT_NE (second, nullptr);
+        setState (*second, stateOf (*plugin));
+        EXPECT_TRUE (curveIsFlatAt (documentSavedBy (*second)->getModel(), 12.0f));
+        EXPECT_EQ (twoBarsOfNotes (*second), raised);
+    }
+
+    // CLEAR CURVE brings the note back.
+    xdotool ("mousemove 1131 705 click 1");
+    EXPECT_TRUE (pumpUntilSaved (*plugin, [] (const auto& model) { return curveIsFlatAt (model, 0.0f); }));
+    EXPECT_EQ (twoBarsOfNotes (*plugin), before);
+
+    window.removeChildComponent (editor.get());
+    plugin->editorBeingDeleted (editor.get());
+}
