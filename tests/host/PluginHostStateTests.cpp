@@ -538,6 +538,35 @@ void pumpFor (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+/** The instance's editor in a window of its own size on the X display, shown for a second. */
+struct ShownEditor
+{
+    explicit ShownEditor (juce::AudioPluginInstance& p) : plugin (p), editor (p.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+
+        window.setBounds (0, 0, editor->getWidth(), editor->getHeight());
+        window.addAndMakeVisible (*editor);
+        window.setVisible (true);
+        window.addToDesktop (0);
+        pumpFor (1000);
+    }
+
+    ~ShownEditor()
+    {
+        if (editor == nullptr)
+            return;
+
+        window.removeChildComponent (editor.get());
+        plugin.editorBeingDeleted (editor.get());
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Component window;
+};
+
 /** The note-ons of two bars from the song's start, as (sample, note) pairs. */
 std::vector<std::pair<int, int>> twoBarsOfNotes (juce::AudioPluginInstance& plugin)
 {
@@ -572,18 +601,12 @@ TEST (PluginHostState, RailEditsClickedInTheBundlesEditorPlayAndSurviveARestoreI
     const auto before = twoBarsOfNotes (*plugin);
     ASSERT_EQ (before.size(), 2u);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    juce::Component window;
-    window.setBounds (0, 0, editor->getWidth(), editor->getHeight());
-    window.addAndMakeVisible (*editor);
-    window.setVisible (true);
-    window.addToDesktop (0);
-    pumpFor (1000);
+    auto editor = std::make_unique<ShownEditor> (*plugin);
+    ASSERT_NE (editor->editor, nullptr);
 
     // The editor opens at 1280 × 860, its content of 1200 units drawn at 1.0667: lane 0's RANGE
     // chip, ">" in its flyout, the canvas (which closes it), then QUANT and its "1/4".
-    ASSERT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 860));
+    ASSERT_EQ (editor->editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 860));
 
     for (const auto* step : { "mousemove 1088 204 click 1", "mousemove 703 213 click 1", "mousemove 427 320 click 1",
                               "mousemove 1219 204 click 1", "mousemove 801 231 click 1" })
@@ -594,8 +617,6 @@ TEST (PluginHostState, RailEditsClickedInTheBundlesEditorPlayAndSurviveARestoreI
 
     // With the editor still open the host plays and records.
     const auto after = twoBarsOfNotes (*plugin);
-    window.removeChildComponent (editor.get());
-    plugin->editorBeingDeleted (editor.get());
     editor.reset();
 
     // The edits are in the document the instance saves: an octave up, quantised to quarters.
@@ -669,19 +690,13 @@ TEST (PluginHostState, ACurveDrawnInTheBundlesEditorRaisesTheLaneAnOctaveSurvive
     const auto before = twoBarsOfNotes (*plugin);
     ASSERT_EQ (before.size(), 2u);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    juce::Component window;
-    window.setBounds (0, 0, editor->getWidth(), editor->getHeight());
-    window.addAndMakeVisible (*editor);
-    window.setVisible (true);
-    window.addToDesktop (0);
-    pumpFor (1000);
+    auto editor = std::make_unique<ShownEditor> (*plugin);
+    ASSERT_NE (editor->editor, nullptr);
 
     // At 1280 × 860 (1.0667 per unit) the rail's CURVE button is at (1127, 142) units and CLEAR
     // CURVE at (1060, 661); the curve editor covers (0, 52, 920, 630), where +12 of ±18 lies 105
     // units below its top.
-    ASSERT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 860));
+    ASSERT_EQ (editor->editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 860));
     // The click waits until the rail shows, and the stroke until the CURVE button shows itself
     // selected.
     const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
@@ -720,7 +735,4 @@ TEST (PluginHostState, ACurveDrawnInTheBundlesEditorRaisesTheLaneAnOctaveSurvive
     xdotool ("mousemove 1131 705 click 1");
     EXPECT_TRUE (pumpUntilSaved (*plugin, [] (const auto& model) { return curveIsFlatAt (model, 0.0f); }));
     EXPECT_EQ (twoBarsOfNotes (*plugin), before);
-
-    window.removeChildComponent (editor.get());
-    plugin->editorBeingDeleted (editor.get());
 }
