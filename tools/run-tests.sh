@@ -25,9 +25,22 @@ preload=()
 if [ -e "${gl_driver}" ]; then
     preload=(LD_PRELOAD="${gl_driver}" ASAN_OPTIONS="${ASAN_OPTIONS}:verify_asan_link_order=0")
 fi
-env -u DISPLAY tools/with-display.sh env "${preload[@]}" \
-    LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan-system-libraries.supp:print_suppressions=0" \
-    build-sanitize/tests/ui/ui_tests
+# They run in four shards at once, each on a display of its own; each shard's output follows
+# when all have ended.
+shards=4
+pids=()
+for shard in $(seq 0 $((shards - 1))); do
+    env -u DISPLAY GTEST_TOTAL_SHARDS="${shards}" GTEST_SHARD_INDEX="${shard}" tools/with-display.sh env "${preload[@]}" \
+        LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan-system-libraries.supp:print_suppressions=0" \
+        build-sanitize/tests/ui/ui_tests >"build-sanitize/ui_tests-${shard}.log" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for shard in $(seq 0 $((shards - 1))); do
+    wait "${pids[${shard}]}" || failed=1
+    cat "build-sanitize/ui_tests-${shard}.log"
+done
+[ "${failed}" -eq 0 ]
 
 # Only the programs with threaded tests (records, locks, read-outs, rings, restores, relays,
 # timers, the tuning library, the plane snapshot's hand-over) are built under ThreadSanitizer;
