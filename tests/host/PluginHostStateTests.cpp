@@ -1,3 +1,4 @@
+#include "canvas/ColorSelectorComponent.h"
 #include "canvas/PlayModeButtons.h"
 #include "host/HostedPlugin.h"
 #include "host/ScreenPixel.h"
@@ -735,4 +736,157 @@ TEST (PluginHostState, ACurveDrawnInTheBundlesEditorRaisesTheLaneAnOctaveSurvive
     xdotool ("mousemove 1131 705 click 1");
     EXPECT_TRUE (pumpUntilSaved (*plugin, [] (const auto& model) { return curveIsFlatAt (model, 0.0f); }));
     EXPECT_EQ (twoBarsOfNotes (*plugin), before);
+}
+
+namespace
+{
+/** The editor's descendant with the component ID, or nullptr. */
+juce::Component* childWithId (juce::Component& parent, const juce::String& id)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getComponentID() == id)
+            return child;
+
+        if (auto* found = childWithId (*child, id))
+            return found;
+    }
+
+    return nullptr;
+}
+
+/** Clicks the point of a component of this program's own editor where the bundle's editor, laid
+    out by the same code at the same size from the screen's origin, shows it. */
+void clickAt (juce::Component& editor, juce::Component& component, juce::Point<int> local)
+{
+    const auto screen = editor.getLocalPoint (&component, local);
+    xdotool ("mousemove " + juce::String (screen.x) + " " + juce::String (screen.y) + " click 1");
+}
+
+/** Records two bars again and again, the message loop running between, until the notes meet the
+    condition, for at most ten seconds; the last recording. */
+std::vector<std::pair<int, int>> recordUntil (juce::AudioPluginInstance& plugin,
+                                              const std::function<bool (const std::vector<std::pair<int, int>>&)>& condition)
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+    auto notes = twoBarsOfNotes (plugin);
+
+    while (! condition (notes) && juce::Time::getMillisecondCounter() < giveUpAt)
+    {
+        pumpFor (50);
+        notes = twoBarsOfNotes (plugin);
+    }
+
+    return notes;
+}
+
+/** The notes whose pitch is one of the lanes' pitches. */
+std::vector<std::pair<int, int>> notesOfLanes (const std::vector<std::pair<int, int>>& notes,
+                                               const std::map<int, int>& laneOfPitch, std::vector<int> lanes)
+{
+    std::vector<std::pair<int, int>> kept;
+
+    for (const auto& note : notes)
+        if (std::find (lanes.begin(), lanes.end(), laneOfPitch.at (note.second)) != lanes.end())
+            kept.push_back (note);
+
+    return kept;
+}
+}
+
+TEST (PluginHostState, SelectorAndPlayModeClicksInTheBundlesEditorReachItsMidi)
+{
+    auto plugin = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    // One plaxel per colour, one after another in time; lane 0 has a second, later one at another pitch,
+    // so that reversed it comes first.
+    const float xs[] = { 0.05f, 0.25f, 0.45f, 0.65f, 0.85f };
+    const float ys[] = { 0.8f, 0.6f, 0.45f, 0.3f, 0.15f };
+    const int colours[] = { 0, 1, 2, 3, 0 };
+    {
+        KorvaneAudioProcessor author;
+        for (int i = 0; i < 5; ++i)
+            author.getModel().addPlaxel (xs[i], ys[i], 0.05f, 0.05f, colours[i]);
+
+        setState (*plugin, wrapForHost (stateOf (author)));
+    }
+
+    const auto all = twoBarsOfNotes (*plugin);
+    ASSERT_EQ (all.size(), 10u);
+
+    // The first bar's notes come in the plaxels' order, so each pitch names its lane.
+    std::map<int, int> laneOfPitch;
+    for (int i = 0; i < 5; ++i)
+        laneOfPitch[all[(size_t) i].second] = colours[i];
+
+    ASSERT_EQ (laneOfPitch.size(), 5u) << "every plaxel plays a pitch of its own";
+
+    auto editor = std::make_unique<ShownEditor> (*plugin);
+    ASSERT_NE (editor->editor, nullptr);
+    ASSERT_EQ (editor->editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 860));
+
+    // The bundle's editor shows in a window of its own, out of this program's reach: an editor of
+    // this program's own at the same size tells where its controls lie.
+    KorvaneAudioProcessor twin;
+    std::unique_ptr<juce::AudioProcessorEditor> layout (twin.createEditorIfNeeded());
+    ASSERT_NE (layout, nullptr);
+    layout->setSize (1280, 860);
+    auto* selector = childWithId (*layout, "colourSelector");
+    auto* playModes = childWithId (*layout, "playModeButtons");
+    ASSERT_NE (selector, nullptr);
+    ASSERT_NE (playModes, nullptr);
+    ASSERT_GT (playModes->getNumChildComponents(), 0);
+
+    // The selector's geometry follows from its size alone: a probe of this program's own at the
+    // bundle's size gives the chips' bounds.
+    Korvane::ColorSelectorComponent probe (twin.getModel());
+    probe.setSize (selector->getWidth(), selector->getHeight());
+
+    // Clicks wait until the selector shows.
+    const auto shownAt = layout->getLocalPoint (selector, probe.swatchBounds (0).getCentre());
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+
+    while (screenPixel (shownAt.x, shownAt.y).getARGB() == 0xff000000 && juce::Time::getMillisecondCounter() < giveUpAt)
+        pumpFor (50);
+
+    const auto expectLanes = [&] (std::vector<int> lanes, const char* what)
+    {
+        const auto expected = notesOfLanes (all, laneOfPitch, lanes);
+        EXPECT_EQ (recordUntil (*plugin, [&expected] (const auto& notes) { return notes == expected; }), expected) << what;
+    };
+
+    clickAt (*layout, *selector, probe.muteToggleBounds (1).getCentre());
+    expectLanes ({ 0, 2, 3 }, "colour 1 muted");
+
+    clickAt (*layout, *selector, probe.muteToggleBounds (1).getCentre());
+    expectLanes ({ 0, 1, 2, 3 }, "colour 1 unmuted");
+
+    clickAt (*layout, *selector, probe.soloToggleBounds (3).getCentre());
+    expectLanes ({ 3 }, "colour 3 soloed");
+
+    clickAt (*layout, *selector, probe.soloToggleBounds (3).getCentre());
+    expectLanes ({ 0, 1, 2, 3 }, "solo cleared");
+
+    // Reverse, the second of the global scope's four equal mode segments: lane 0's later
+    // plaxel now sounds before its earlier one in every bar.
+    auto& modeControl = *playModes->getChildComponent (0);
+    clickAt (*layout, modeControl, { modeControl.getWidth() * 3 / 8, modeControl.getHeight() / 2 });
+
+    const auto first = all[0].second, last = all[4].second;
+    const auto laneZeroOrder = [&] (const std::vector<std::pair<int, int>>& notes)
+    {
+        std::vector<int> order;
+        for (const auto& note : notesOfLanes (notes, laneOfPitch, { 0 }))
+            order.push_back (note.second);
+        return order;
+    };
+
+    const auto reversed = recordUntil (*plugin, [&] (const auto& notes)
+    {
+        return laneZeroOrder (notes) == std::vector<int> { last, first, last, first };
+    });
+    EXPECT_EQ (laneZeroOrder (reversed), (std::vector<int> { last, first, last, first }));
+    EXPECT_EQ (reversed.size(), all.size()) << "every lane still plays";
+    EXPECT_EQ ((Korvane::PlayMode) documentSavedBy (*plugin)->getModel().getPlayModes().mode.load(), Korvane::PlayMode::Reverse);
 }
