@@ -47,8 +47,20 @@ done
 # they run whole, death tests' children included.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLAXELS_SANITIZE_THREAD=ON -DPLAXELS_BUILD_BENCHMARKS=OFF
 cmake --build build-tsan -j "$(nproc)" --target engine_tests processor_tests tuning_tests visuals_tests
+# The four run at once, each on a display of its own; the renders that run no threads of their
+# own (the stored golden render on every DSP path, the factory presets) are left to the Release run.
+pids=()
 for program in engine_tests processor_tests tuning_tests visuals_tests; do
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" tools/with-display.sh "build-tsan/tests/${program}"
+    env -u DISPLAY TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" tools/with-display.sh \
+        "build-tsan/tests/${program}" --gtest_filter='-GoldenRender.*:FactoryPresets.*' \
+        >"build-tsan/${program}.log" 2>&1 &
+    pids+=($!)
 done
+failed=0
+for i in "${!pids[@]}"; do
+    wait "${pids[${i}]}" || failed=1
+done
+cat build-tsan/*_tests.log
+[ "${failed}" -eq 0 ]
 
 tools/with-display.sh ctest --test-dir build --output-on-failure -j "$(nproc)"
