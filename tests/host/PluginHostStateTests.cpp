@@ -587,59 +587,6 @@ std::vector<std::pair<int, int>> twoBarsOfNotes (juce::AudioPluginInstance& plug
 }
 }
 
-TEST (PluginHostState, RailEditsClickedInTheBundlesEditorPlayAndSurviveARestoreIntoASecondInstance)
-{
-    auto plugin = loadPlugin (sampleRate, blockSize);
-    ASSERT_NE (plugin, nullptr);
-
-    // One plaxel of colour 0 at x 0.30.
-    {
-        KorvaneAudioProcessor author;
-        author.getModel().addPlaxel (0.3f, 0.5f, 0.05f, 0.1f, 0);
-        setState (*plugin, wrapForHost (stateOf (author)));
-    }
-
-    const auto before = twoBarsOfNotes (*plugin);
-    ASSERT_EQ (before.size(), 2u);
-
-    auto editor = std::make_unique<ShownEditor> (*plugin);
-    ASSERT_NE (editor->editor, nullptr);
-
-    // The editor opens at 1280 × 860, its content of 1200 units drawn at 1.0667: lane 0's RANGE
-    // chip, ">" in its flyout, the canvas (which closes it), then QUANT and its "1/4".
-    ASSERT_EQ (editor->editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 860));
-
-    for (const auto* step : { "mousemove 1088 204 click 1", "mousemove 703 213 click 1", "mousemove 427 320 click 1",
-                              "mousemove 1219 204 click 1", "mousemove 801 231 click 1" })
-    {
-        xdotool (step);
-        pumpFor (300);
-    }
-
-    // With the editor still open the host plays and records.
-    const auto after = twoBarsOfNotes (*plugin);
-    editor.reset();
-
-    // The edits are in the document the instance saves: an octave up, quantised to quarters.
-    KorvaneAudioProcessor reader;
-    const auto bytes = pluginBytesIn (stateOf (*plugin));
-    reader.setStateInformation (bytes.getData(), (int) bytes.getSize());
-    const auto& lane = reader.getModel().getColourConfig (0);
-    EXPECT_EQ (std::tuple (lane.noteLow, lane.noteHigh, lane.quantise), std::tuple (60, 96, 3));
-
-    // It played them: the note 12 semitones higher, on the bar's second beat.
-    ASSERT_EQ (after.size(), 2u);
-    constexpr int beatSamples = (int) (60.0 / 120.0 * sampleRate);
-    EXPECT_EQ (after[0].second, before[0].second + 12);
-    EXPECT_EQ (after[0].first, beatSamples);
-
-    // Restored into a second instance, the saved state plays the same.
-    auto second = loadPlugin (sampleRate, blockSize);
-    ASSERT_NE (second, nullptr);
-    setState (*second, stateOf (*plugin));
-    EXPECT_EQ (twoBarsOfNotes (*second), after);
-}
-
 namespace
 {
 /** The document an instance saves, read back by a processor of this test program. */
@@ -667,6 +614,69 @@ bool pumpUntilSaved (juce::AudioPluginInstance& plugin, std::function<bool (cons
 
     return true;
 }
+}
+
+TEST (PluginHostState, RailEditsClickedInTheBundlesEditorPlayAndSurviveARestoreIntoASecondInstance)
+{
+    auto plugin = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    // One plaxel of colour 0 at x 0.30.
+    {
+        KorvaneAudioProcessor author;
+        author.getModel().addPlaxel (0.3f, 0.5f, 0.05f, 0.1f, 0);
+        setState (*plugin, wrapForHost (stateOf (author)));
+    }
+
+    const auto before = twoBarsOfNotes (*plugin);
+    ASSERT_EQ (before.size(), 2u);
+
+    auto editor = std::make_unique<ShownEditor> (*plugin);
+    ASSERT_NE (editor->editor, nullptr);
+
+    // The editor opens at 1280 × 860, its content of 1200 units drawn at 1.0667: lane 0's RANGE
+    // chip, ">" in its flyout, the canvas (which closes it), then QUANT and its "1/4".
+    ASSERT_EQ (editor->editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 860));
+
+    // A loaded machine can take a while to open a flyout, so each edit is awaited in the saved
+    // document before the next click.
+    xdotool ("mousemove 1088 204 click 1");
+    pumpFor (1000);
+    xdotool ("mousemove 703 213 click 1");
+    ASSERT_TRUE (pumpUntilSaved (*plugin, [] (const Korvane::PatternModel& m) { return m.getColourConfig (0).noteLow == 60; }));
+    xdotool ("mousemove 427 320 click 1");
+    pumpFor (1000);
+    xdotool ("mousemove 1219 204 click 1");
+    pumpFor (1000);
+    xdotool ("mousemove 801 231 click 1");
+    ASSERT_TRUE (pumpUntilSaved (*plugin, [] (const Korvane::PatternModel& m) { return m.getColourConfig (0).quantise == 3; }));
+
+    // With the editor still open the host plays and records.
+    const auto after = twoBarsOfNotes (*plugin);
+    editor.reset();
+
+    // The edits are in the document the instance saves: an octave up, quantised to quarters.
+    KorvaneAudioProcessor reader;
+    const auto bytes = pluginBytesIn (stateOf (*plugin));
+    reader.setStateInformation (bytes.getData(), (int) bytes.getSize());
+    const auto& lane = reader.getModel().getColourConfig (0);
+    EXPECT_EQ (std::tuple (lane.noteLow, lane.noteHigh, lane.quantise), std::tuple (60, 96, 3));
+
+    // It played them: the note 12 semitones higher, on the bar's second beat.
+    ASSERT_EQ (after.size(), 2u);
+    constexpr int beatSamples = (int) (60.0 / 120.0 * sampleRate);
+    EXPECT_EQ (after[0].second, before[0].second + 12);
+    EXPECT_EQ (after[0].first, beatSamples);
+
+    // Restored into a second instance, the saved state plays the same.
+    auto second = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (second, nullptr);
+    setState (*second, stateOf (*plugin));
+    EXPECT_EQ (twoBarsOfNotes (*second), after);
+}
+
+namespace
+{
 
 bool curveIsFlatAt (const Korvane::PatternModel& model, float semitones)
 {
