@@ -249,6 +249,7 @@ PLAXELS_DSP_INLINE inline void SynthVoice::renderOn (Path, const VoiceParams& pa
     const auto resonance = sky.resonanceQ();
     constants.peakDamping = 1.0f / (resonance * resonance);
     constants.life = lifeSeconds (sky);
+    constants.inverseLife = 1.0f / constants.life;
     constants.holdTime = clamp01 (sky.hold) * constants.life;
     constants.linger = sky.lingerTime();
 
@@ -296,7 +297,7 @@ PLAXELS_DSP_INLINE inline bool SynthVoice::controlTick (const SkyParameters& sky
     countdown = period;
 
     float stroke = 1.0f, level = 1.0f;
-    sky.sampleLife (elapsed / constants.life, stroke, level);
+    sky.sampleLife (elapsed * constants.inverseLife, stroke, level);
 
     const auto scale = clamp01 (level) * clamp01 (level) * releaseLevel;
     updateResponse (filterOctaves (sky, stroke, constants), constants.peakDamping);
@@ -330,7 +331,7 @@ PLAXELS_DSP_INLINE inline bool SynthVoice::controlTick (const SkyParameters& sky
     // arithmetic then runs beside this period's partial loop, not before the next one. The next
     // tick keeps it unless what it depends on has changed.
     float nextStroke = 1.0f, nextLevel = 1.0f;
-    sky.sampleLife (elapsed / constants.life, nextStroke, nextLevel);
+    sky.sampleLife (elapsed * constants.inverseLife, nextStroke, nextLevel);
     updateResponse (filterOctaves (sky, nextStroke, constants), constants.peakDamping);
 
     return true;

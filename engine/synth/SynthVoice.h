@@ -55,7 +55,7 @@ struct SynthVoice
 private:
     struct BlockConstants
     {
-        float period, topOctaves, peakDamping, life, holdTime, linger;
+        float period, topOctaves, peakDamping, life, inverseLife, holdTime, linger;
     };
 
     /** What each partial's oscillator needs, kept from block to block and recomputed only when

@@ -20,62 +20,31 @@ inline float touchScaledStroke (float stroke, float touch, float velocity, float
     return clamp01 (safeOffset + scale * clamp01 (stroke));
 }
 
-/** 2^x within an ulp of std::exp2 (equal to it for all but about one float in 100 000), inline for
-    the synth's control tick. Beyond the range of normal results it is std::exp2. */
+/** 2^x within an ulp of std::exp2 (exact at whole numbers), inline and in single precision for
+    the synth's control tick, where it lies on the chain of arithmetic from the life clock to the
+    filter's response. Beyond the range of normal results it is std::exp2. */
 inline float exp2Inline (float x) noexcept
 {
     if (! (x > -126.0f && x < 127.0f))
         return std::exp2 (x);
 
-    // 2^x = 2^e 2^(i/32) 2^r with |r| <= 1/64: 2^(i/32) from a table and 2^r from a short series,
-    // both in double precision, whose error (below 1e-14) is far below the float's rounding.
-    // The table is made by the compiler from the series of each entry.
-    constexpr int stepBits = 5;
-    constexpr int steps = 1 << stepBits;
-    constexpr int terms = 6; // as written out below
-    constexpr double ln2 = 0.693147180559945309417232121458176568;
+    // 2^x = 2^n 2^r with n the nearest whole number and |r| <= 1/2, 2^r from a polynomial fitted
+    // on that range. Adding 1.5 * 2^23 rounds x to a whole number in the low bits of the sum,
+    // without a branch or a conversion on the chain.
+    constexpr float shifter = 12582912.0f;
+    const auto shifted = x + shifter;
+    std::int32_t shiftedBits, shifterBits;
+    std::memcpy (&shiftedBits, &shifted, sizeof (shiftedBits));
+    std::memcpy (&shifterBits, &shifter, sizeof (shifterBits));
+    const auto n = shiftedBits - shifterBits;
+    const auto r = x - (shifted - shifter);
+    const auto power = 1.0f + r * (6.931472028550421e-1f + r * (2.402264791363012e-1f + r * (5.550332471162809e-2f
+                                 + r * (9.618437357674640e-3f + r * (1.339887440266574e-3f + r * 1.535336188319500e-4f)))));
 
-    struct Tables
-    {
-        double powers[steps] {};
-        double series[terms] {};
-
-        constexpr Tables()
-        {
-            for (int i = 0; i < steps; ++i)
-            {
-                double sum = 0.0, term = 1.0;
-                for (int k = 1; k < 40; ++k)
-                {
-                    sum += term;
-                    term = term * ln2 * (double) i / (double) (steps * k);
-                }
-                powers[i] = sum;
-            }
-
-            double term = 1.0;
-            for (int k = 0; k < terms; ++k)
-            {
-                series[k] = term;
-                term = term * ln2 / (double) (k + 1);
-            }
-        }
-    };
-    static constexpr Tables tables;
-
-    const auto scaled = (double) x * steps;
-    const auto n = (int) (scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5);
-    const auto r = (scaled - (double) n) / steps;
-
-    // The series in pairs of terms, which do not wait for each other.
-    const auto* c = tables.series;
-    const auto r2 = r * r;
-    const auto power = (c[0] + c[1] * r) + r2 * ((c[2] + c[3] * r) + r2 * (c[4] + c[5] * r));
-
-    const auto scaleBits = (std::uint64_t) ((n >> stepBits) + 1023) << 52;
-    double scale;
+    const auto scaleBits = (std::uint32_t) (n + 127) << 23;
+    float scale;
     std::memcpy (&scale, &scaleBits, sizeof (scale));
-    return (float) (power * tables.powers[n & (steps - 1)] * scale);
+    return power * scale;
 }
 
 /** The position on a voice's life, in seconds, of a note that started t seconds ago and was
