@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -239,7 +240,9 @@ void plainSineBank (benchmark::State& state)
     setRealTimeFactor (state);
 }
 
-/** The console table, plus the cost and speed of every run remembered for the table of ratios. */
+/** The console table, plus the cost and speed of every benchmark remembered for the table of
+    ratios: its fastest repetition, the best guess at its cost on a machine that nothing else
+    disturbs, and its median one. */
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -248,21 +251,28 @@ public:
         ConsoleReporter::ReportRuns (runs);
         for (const auto& run : runs)
         {
-            if (run.run_type != Run::RT_Iteration)
+            if (run.run_type != Run::RT_Aggregate)
                 continue;
 
             const auto name = run.run_name.function_name + "/" + run.run_name.args;
             // Every benchmark here reports in microseconds.
-            results[name] = { run.GetAdjustedCPUTime(), run.counters.at ("realtime").value };
+            const auto microseconds = run.GetAdjustedCPUTime();
 
-            if (const auto voices = run.counters.find ("voices"); voices != run.counters.end())
+            if (run.aggregate_name == fastestName)
+                results[name].fastest = microseconds;
+            else if (run.aggregate_name == "median")
+                results[name].median = microseconds;
+
+            if (const auto voices = run.counters.find ("voices"); voices != run.counters.end() && run.aggregate_name == "median")
                 soundingVoices[name] = voices->second.value;
         }
     }
 
+    static constexpr const char* fastestName = "fastest";
+
     struct Result
     {
-        double microseconds = 0.0, realTimeFactor = 0.0;
+        double fastest = 0.0, median = 0.0;
     };
 
     std::map<std::string, Result> results;
@@ -278,12 +288,23 @@ void voiceArguments (benchmark::internal::Benchmark* b)
 }
 }
 
-BENCHMARK (synth)->Apply (voiceArguments)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
-BENCHMARK (synthWithEffects)->Apply (voiceArguments)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
-BENCHMARK (sustainedSynth)->Arg (24)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
-BENCHMARK (sustainedSynthWithEffects)->Arg (24)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
-BENCHMARK (processorWithBusyDocument)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
-BENCHMARK (plainSineBank)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
+/** Each benchmark runs in repetitions, so that a repetition that other work on the machine slowed
+    down is seen as such beside the others. */
+void timed (benchmark::internal::Benchmark* b, double minTime)
+{
+    b->Unit (benchmark::kMicrosecond)
+        ->MinTime (minTime)
+        ->Repetitions (7)
+        ->ReportAggregatesOnly()
+        ->ComputeStatistics (RatioReporter::fastestName, [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
+}
+
+BENCHMARK (synth)->Apply (voiceArguments)->Apply ([] (auto* b) { timed (b, 0.2); });
+BENCHMARK (synthWithEffects)->Apply (voiceArguments)->Apply ([] (auto* b) { timed (b, 0.2); });
+BENCHMARK (sustainedSynth)->Arg (24)->Apply ([] (auto* b) { timed (b, 0.2); });
+BENCHMARK (sustainedSynthWithEffects)->Arg (24)->Apply ([] (auto* b) { timed (b, 0.2); });
+BENCHMARK (processorWithBusyDocument)->Apply ([] (auto* b) { timed (b, 0.4); });
+BENCHMARK (plainSineBank)->Apply ([] (auto* b) { timed (b, 0.2); });
 
 int main (int argc, char** argv)
 {
@@ -321,21 +342,25 @@ int main (int argc, char** argv)
         return it != reporter.results.end() ? it->second : RatioReporter::Result {};
     };
 
-    const auto baseline = find ("plainSineBank/").realTimeFactor;
+    const auto realTime = [] (double microseconds) { return microseconds > 0.0 ? blockSeconds * 1.0e6 / microseconds : 0.0; };
+    const auto baseline = find ("plainSineBank/");
 
-    std::printf ("\nDSP path: %s; 48 kHz, 512-sample blocks\n", Korvane::getDspPathName (Korvane::currentDspPath()));
-    std::printf ("%-58s %10s %12s %12s\n", "", "us/block", "x real time", "x baseline");
+    std::printf ("\nDSP path: %s; 48 kHz, 512-sample blocks; the fastest of 7 repetitions, then the median one\n",
+                 Korvane::getDspPathName (Korvane::currentDspPath()));
+    std::printf ("%-58s %10s %12s %12s %14s %12s\n", "", "us/block", "x real time", "x baseline", "median us", "x real time");
 
     const auto print = [&] (const std::string& what, const std::string& name)
     {
         const auto result = find (name);
-        if (result.realTimeFactor <= 0.0)
+        if (result.fastest <= 0.0)
             return;
 
-        std::printf ("%-58s %10.1f %12.1f", what.c_str(), result.microseconds, result.realTimeFactor);
-        if (baseline > 0.0)
-            std::printf (" %12.2f", result.realTimeFactor / baseline);
-        std::printf ("\n");
+        std::printf ("%-58s %10.1f %12.1f", what.c_str(), result.fastest, realTime (result.fastest));
+        if (baseline.fastest > 0.0)
+            std::printf (" %12.2f", baseline.fastest / result.fastest);
+        else
+            std::printf (" %12s", "");
+        std::printf (" %14.1f %12.1f\n", result.median, realTime (result.median));
     };
 
     const auto voicesLabel = [] (int voices) { return std::to_string (voices) + (voices == 1 ? " voice" : " voices"); };
@@ -354,7 +379,7 @@ int main (int argc, char** argv)
     if (const auto voices = reporter.soundingVoices.find ("processorWithBusyDocument/"); voices != reporter.soundingVoices.end())
         std::printf ("processor: %.1f synth voices sounding per block on average\n", voices->second);
 
-    const auto movingFilter = find ("synth/24").microseconds, stillFilter = find ("sustainedSynth/24").microseconds;
+    const auto movingFilter = find ("synth/24").fastest, stillFilter = find ("sustainedSynth/24").fastest;
     if (movingFilter > 0.0 && stillFilter > 0.0)
         std::printf ("24 default voices cost %.2f x as much as 24 sustained ones\n", movingFilter / stillFilter);
 
