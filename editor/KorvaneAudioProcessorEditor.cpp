@@ -74,7 +74,7 @@ const core::AboutInfo& aboutInfo()
 
 KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), hideTransport (hostDrivesTransport (p)),
-      silentPulse (Korvane::UiTestSwitches::silentPulseFrozen())
+      silentPulse (Korvane::UiTestSwitches::silentPulseFrozen()), midiLamp (p.getEngine().getMidiNoteOnCount())
 {
     auto& model = processor.getModel();
     auto& engine = processor.getEngine();
@@ -102,7 +102,6 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     sequencingPlane->onColourPicked = [this] (int colour) { onColourPicked (colour); };
     pitchSequencer = std::make_unique<Korvane::PitchSequencerComponent> (model);
     pitchSequencer->setFeedbackBlock (feedback);
-    pitchSequencer->showForDrawMode();
     hudOverlay = std::make_unique<HudCanvasOverlay> (*this);
 
     for (auto* layer : { (juce::Component*) backgroundVisual.get(), (juce::Component*) gateFlash.get() })
@@ -157,6 +156,8 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     xyPad = std::make_unique<Korvane::PlayModeXYPad> (model);
     xyPad->setComponentID ("xyPad");
     rail = std::make_unique<Korvane::RailView> (model, engine, *colourSelector, *xyPad);
+    // A new rail starts in its own draw mode and stores it in the document: the curves follow.
+    pitchSequencer->showForDrawMode();
     rail->onColourSelected = [this] (int colour) { onColourPicked (colour); };
     // The rail has stored the mode in the document, whose flag decides.
     rail->onDrawModeChanged = [this] (Korvane::RailView::DrawMode) { pitchSequencer->showForDrawMode(); };
@@ -373,7 +374,12 @@ void KorvaneAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaste
     }
 
     if ((bits & 0x02) != 0)
+    {
+        // The lane colours may have changed: the swatches and the PLAXELS glyph show them.
         glBackground->setThemeColours (laneColours());
+        colourSelector->repaint();
+        viewTabs.repaint();
+    }
 
     if ((bits & 0xA0) != 0)
         updateRailProbabilityFlag();

@@ -14,6 +14,7 @@ void KorvaneAudioProcessorEditor::setActiveTab (int tab)
 
     activeTab = tab;
     closeRailFlyout();
+    closeSequencerPopup();
     viewTabs.setSelectedIndex (tab, false);
 
     // The GPU surface would cover the tab drawn over it.

@@ -13,6 +13,10 @@ namespace Korvane
 class MidiLamp
 {
 public:
+    /** A lamp that is out, with the engine's count of note-ons so far: the notes of an earlier
+        editor do not light it. */
+    explicit MidiLamp (std::int32_t noteOnCount = 0) noexcept : seenNoteCount (noteOnCount) {}
+
     static constexpr float dimming = 0.8f;
     /** Below this the lamp goes out. */
     static constexpr float offLevel = 0.04f;

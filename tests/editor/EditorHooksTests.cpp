@@ -261,6 +261,38 @@ TEST (EditorHooks, ThePitchCurvesTakeClicksExactlyWhileTheDocumentIsInCurveMode)
     }
 }
 
+TEST (EditorHooks, AnEditorOpenedAgainGivesTheCanvasOrTheCurvesTheClicksOfItsRailsDrawMode)
+{
+    struct Case
+    {
+        const char* drawSwitch;
+        Korvane::RailView::DrawMode mode;
+        const char* atCentre;
+    };
+
+    const Case cases[] = {
+        { "", Korvane::RailView::DrawMode::Plaxels, "sequencingPlane" },
+        { "curve", Korvane::RailView::DrawMode::Curve, "pitchSequencer" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EditorRig rig;
+        rig.view<Korvane::RailView> ("rail").setDrawMode (Korvane::RailView::DrawMode::Curve);
+        plaxels::test::closeEditor (rig.processor, rig.editor);
+
+        plaxels::test::ScopedEnvironment environment { { "HX_UITEST_DRAW", c.drawSwitch } };
+        rig.open();
+
+        auto& canvas = rig.view ("glBackground");
+        const auto* atCentre = canvas.getComponentAt (canvas.getLocalBounds().getCentre());
+        EXPECT_EQ (rig.view<Korvane::RailView> ("rail").getDrawMode(), c.mode) << c.drawSwitch;
+        EXPECT_EQ (rig.processor.getModel().getCurveDrawMode(), c.mode == Korvane::RailView::DrawMode::Curve) << c.drawSwitch;
+        ASSERT_NE (atCentre, nullptr);
+        EXPECT_EQ (atCentre->getComponentID(), juce::String (c.atCentre)) << c.drawSwitch;
+    }
+}
+
 TEST (EditorHooks, TheMidiAndOscPagesApplyAndSaveTheirSettings)
 {
     const plaxels::test::ScopedEnvironment cards { { "HX_INWINDOW_DIALOGS", "1" } };

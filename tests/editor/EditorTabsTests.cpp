@@ -115,6 +115,21 @@ TEST (EditorTabs, TheChordSettingsOfTheStripOpenTheSoundTab)
     EXPECT_EQ (rig.view<core::ui::SegmentedControl> ("viewTabs").getSelectedIndex(), 1);
 }
 
+TEST (EditorTabs, ATabOpenedFromAStripPopupTakesAwayThePopupsOverlay)
+{
+    EditorRig rig;
+    auto& strip = rig.view<Korvane::ScaleStripView> ("scaleStrip");
+    juce::Component popup;
+    popup.setSize (160, 60);
+    strip.callbacks.showPopup (&popup, { 10, 10, 0, 0 });
+    const auto tabs = rig.bounds ("viewTabs").getCentre();
+    ASSERT_NE (rig.content().getComponentAt (tabs), &rig.view ("viewTabs")) << "the overlay covers the top bar";
+
+    strip.callbacks.openChordSettings();
+    EXPECT_EQ (rig.editor->getActiveTab(), 1);
+    EXPECT_EQ (rig.content().getComponentAt (tabs), &rig.view ("viewTabs")) << "nothing is left over the top bar";
+}
+
 TEST (EditorTabs, TheTabSwitchOpensTheSoundOrTheSongTabAndFillsTheSong)
 {
     {

@@ -70,6 +70,32 @@ TEST (EditorTimer, TheMidiLampLightsInTheLaneColourOfANoteOnAndGoesOutInFifteenT
     }
 }
 
+TEST (EditorTimer, AnEditorOpenedAgainLightsTheMidiLampOnlyForNotesSentSinceItOpened)
+{
+    EditorRig rig;
+    auto& model = rig.processor.getModel();
+    model.addPlaxel (0.0f, 0.5f, 0.1f, 0.1f, 0);
+    model.addPlaxel (0.05f, 0.5f, 0.1f, 0.1f, 1);
+    playBlock (rig.processor, 0.0);
+    ASSERT_EQ (rig.processor.getEngine().getMidiNoteOnCount(), 1);
+
+    closeEditor (rig.processor, rig.editor);
+    rig.open();
+    auto& midi = rig.view<juce::TextButton> ("midiButton");
+    tick (rig);
+    EXPECT_FALSE (midi.getToggleState()) << "the note was sent before this editor opened";
+    EXPECT_FALSE (buttonColour (midi).has_value());
+
+    // The transport plays on to the second plaxel.
+    const auto blockQuarters = blockSize / sampleRate * 2.0;
+    for (int block = 1; block < 400 && rig.processor.getEngine().getMidiNoteOnCount() < 2; ++block)
+        playBlock (rig.processor, block * blockQuarters);
+
+    ASSERT_EQ (rig.processor.getEngine().getMidiNoteOnCount(), 2);
+    tick (rig);
+    EXPECT_TRUE (midi.getToggleState());
+}
+
 TEST (EditorTimer, TheMidiLampTakesTheTextColourForTheChordLaneAndDimsTowardTheInk)
 {
     const std::array<std::uint32_t, 4> lanes { 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFF00, 0xFFFF3366 };
@@ -275,6 +301,8 @@ struct Refreshes
           pitch (countRepaints (rig.view ("pitchSequencer"))),
           playModes (countRepaints (rig.view ("playModeButtons"))),
           xyPad (countRepaints (rig.view ("xyPad"))),
+          swatches (countRepaints (rig.view ("colourSelector"))),
+          tabs (countRepaints (rig.view ("viewTabs"))),
           // A refresh repaints every loop bar.
           railBar (countRepaints (rig.view<Korvane::RailView> ("rail").getLane (0).plaxelBar))
     {
@@ -315,13 +343,15 @@ private:
                  // A repaint of each of its two visible controls.
                  { "playModes", playModes.count / 2 },
                  { "xyPad", xyPad.count },
+                 { "swatches", swatches.count },
+                 { "tabs", tabs.count },
                  { "theme", rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground").countCalls ("setThemeColours") },
                  // The editor lays itself out again, and the rail its flyout.
                  { "probability", flyoutShows } };
     }
 
     EditorRig& rig;
-    RepaintCounter &plane, &pitch, &playModes, &xyPad, &railBar;
+    RepaintCounter &plane, &pitch, &playModes, &xyPad, &swatches, &tabs, &railBar;
     int flyoutShows = 0;
     std::vector<std::pair<juce::String, int>> start;
 };
@@ -336,9 +366,9 @@ TEST (EditorTimer, TheChangeWordRefreshesOnlyTheViewsOfItsBits)
     };
 
     const Case cases[] = {
-        { 0, "plane pitch rail sound strip playModes xyPad theme probability" },
+        { 0, "plane pitch rail sound strip playModes xyPad swatches tabs theme probability" },
         { 0x01, "plane" },
-        { 0x02, "plane pitch rail sound theme" },
+        { 0x02, "plane pitch rail sound swatches tabs theme" },
         { 0x04, "plane rail" },
         { 0x10, "strip" },
         { 0x20, "rail playModes xyPad probability" },
@@ -363,7 +393,7 @@ TEST (EditorTimer, TheChangeWordRefreshesOnlyTheViewsOfItsBits)
     Refreshes refreshes (rig);
     rig.processor.getModel().markDirty (0x02);
     rig.editor->changeListenerCallback (nullptr);
-    EXPECT_EQ (refreshes.made(), juce::String ("plane pitch rail theme")) << "a hidden SOUND tab is left alone";
+    EXPECT_EQ (refreshes.made(), juce::String ("plane pitch rail swatches tabs theme")) << "a hidden SOUND tab is left alone";
 }
 
 //==============================================================================
