@@ -38,8 +38,11 @@ inline float exp2Inline (float x) noexcept
     std::memcpy (&shifterBits, &shifter, sizeof (shifterBits));
     const auto n = shiftedBits - shifterBits;
     const auto r = x - (shifted - shifter);
-    const auto power = 1.0f + r * (6.931472028550421e-1f + r * (2.402264791363012e-1f + r * (5.550332471162809e-2f
-                                 + r * (9.618437357674640e-3f + r * (1.339887440266574e-3f + r * 1.535336188319500e-4f)))));
+    // The polynomial in pairs of terms, which do not wait for each other.
+    const auto r2 = r * r;
+    const auto power = (1.0f + r * 6.931472028550421e-1f)
+                       + r2 * ((2.402264791363012e-1f + r * 5.550332471162809e-2f)
+                               + r2 * ((9.618437357674640e-3f + r * 1.339887440266574e-3f) + r2 * 1.535336188319500e-4f));
 
     const auto scaleBits = (std::uint32_t) (n + 127) << 23;
     float scale;
