@@ -40,11 +40,6 @@ VoiceParams sustainedVoice()
     return v;
 }
 
-void setRealTimeFactor (benchmark::State& state)
-{
-    state.counters["realtime"] = benchmark::Counter (blockSeconds * (double) state.iterations(), benchmark::Counter::kIsRate);
-}
-
 /** Renders blocks of the engine, with both effects on or both off. With a note length (in
     blocks) the keys are released and struck again after that many blocks, as a sequencer plays
     them; otherwise they are held throughout. */
@@ -91,8 +86,6 @@ void runEngine (benchmark::State& state, const VoiceParams& voice, int noteBlock
         engine.renderBlock (output, blockSize);
         benchmark::DoNotOptimize (output.getReadPointer (0));
     }
-
-    setRealTimeFactor (state);
 }
 
 /** The default voice, the costliest: its filter moves along the whole 0.9 s life, which plays
@@ -195,7 +188,6 @@ void processorWithBusyDocument (benchmark::State& state)
     }
 
     processor.setPlayHead (nullptr);
-    setRealTimeFactor (state);
     state.counters["voices"] = benchmark::Counter (soundingVoices, benchmark::Counter::kAvgIterations);
 }
 
@@ -236,8 +228,6 @@ void plainSineBank (benchmark::State& state)
 
         benchmark::DoNotOptimize (output.data());
     }
-
-    setRealTimeFactor (state);
 }
 
 /** The console table, plus the cost and speed of every benchmark remembered for the table of

@@ -38,6 +38,7 @@ inline float exp2Inline (float x) noexcept
     std::memcpy (&shifterBits, &shifter, sizeof (shifterBits));
     const auto n = shiftedBits - shifterBits;
     const auto r = x - (shifted - shifter);
+
     // The polynomial in pairs of terms, which do not wait for each other.
     const auto r2 = r * r;
     const auto power = (1.0f + r * 6.931472028550421e-1f)
