@@ -37,6 +37,23 @@ typedef float Lanes4 __attribute__ ((vector_size (4 * sizeof (float))));
 typedef float Lanes8 __attribute__ ((vector_size (8 * sizeof (float))));
 typedef float Lanes16 __attribute__ ((vector_size (16 * sizeof (float))));
 
+/** One lane for each partial, and each partial's bit of a mask of them. */
+typedef float PartialLanes __attribute__ ((vector_size (SynthVoice::numPartials * sizeof (float))));
+typedef std::int32_t PartialMask __attribute__ ((vector_size (SynthVoice::numPartials * sizeof (std::int32_t))));
+constexpr PartialMask partialBits { 1 << 0, 1 << 1, 1 << 2, 1 << 3, 1 << 4, 1 << 5, 1 << 6, 1 << 7,
+                                    1 << 8, 1 << 9, 1 << 10, 1 << 11, 1 << 12, 1 << 13, 1 << 14, 1 << 15 };
+static_assert (SynthVoice::numPartials == 16, "one bit for each partial");
+
+/** Stores the lanes of chosen where the mask is all ones and those of kept elsewhere, bit for bit. */
+PLAXELS_DSP_INLINE inline void storeSelected (float* destination, PartialMask mask, PartialLanes chosen, PartialLanes kept) noexcept
+{
+    PartialMask chosenBits, keptBits;
+    std::memcpy (&chosenBits, &chosen, sizeof (chosenBits));
+    std::memcpy (&keptBits, &kept, sizeof (keptBits));
+    const auto bits = (chosenBits & mask) | (keptBits & ~mask);
+    std::memcpy (destination, &bits, sizeof (bits));
+}
+
 template <DspPath> struct PathLanes { using Type = Lanes4; };
 template <> struct PathLanes<DspPath::avx2> { using Type = Lanes8; };
 template <> struct PathLanes<DspPath::avx512> { using Type = Lanes16; };
@@ -454,16 +471,15 @@ PLAXELS_DSP_INLINE inline void SynthVoice::renderPeriodOn (float* out) noexcept
     for (int r = 0; r < registers; ++r)
         std::memcpy (out + r * lanes, &sum[r], sizeof (Lanes));
 
-    // The oscillators themselves are rotated exactly by the whole period.
-    for (int k = 0; k < numPartials; ++k)
-    {
-        const auto s = sine[k], c = cosine[k];
-        const auto turnedSine = s * rotations.periodCos[k] + c * rotations.periodSin[k];
-        const auto turnedCosine = c * rotations.periodCos[k] - s * rotations.periodSin[k];
-        const auto turns = (sounding >> k) & 1u;
-        sine[k] = turns ? turnedSine : s;
-        cosine[k] = turns ? turnedCosine : c;
-    }
+    // The oscillators themselves are rotated exactly by the whole period, all partials at once
+    // (a loop over them becomes a branch per partial), the silent ones kept where they are.
+    const auto s = loadLanes<PartialLanes> (sine), c = loadLanes<PartialLanes> (cosine);
+    const auto turnCos = loadLanes<PartialLanes> (rotations.periodCos), turnSin = loadLanes<PartialLanes> (rotations.periodSin);
+    // All ones in the lane of each sounding partial: its bit, negated, has the sign bit set. (A
+    // comparison of lanes would become a branch for each.)
+    const auto turns = (PartialMask {} - (partialBits & (PartialMask {} + (std::int32_t) sounding))) >> 31;
+    storeSelected (sine, turns, s * turnCos + c * turnSin, s);
+    storeSelected (cosine, turns, c * turnCos - s * turnSin, c);
 }
 
 __attribute__ ((noinline)) void SynthVoice::renderPeriod (OnDspPath<DspPath::sse2>, float* out) noexcept
