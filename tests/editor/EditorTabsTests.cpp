@@ -320,7 +320,10 @@ TEST (EditorTabs, TheFullScreenKeysNeedTheWindowThatHoldsTheEditor)
     }
 
     // Only once: taken out of its window and put back, the editor leaves the window as it is.
+    // Its GL surface goes first: JUCE 7 unhooks a context from the window it draws in only while
+    // the component is still in that window, which would go on repainting the deleted context.
     window.setFullScreen (false);
+    rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground").detachGL();
     window.clearContentComponent();
     window.setContentNonOwned (rig.editor.get(), true);
     pumpMessages (100);
