@@ -229,6 +229,54 @@ void SynthVoice::updateDecays (const SkyParameters& sky, double sampleRate) noex
     }
 }
 
+void SynthVoice::updateTimbre (const VoiceParams& params, double sampleRate) noexcept
+{
+    const auto& sky = params.sky;
+    TimbreKey key;
+    key.sampleRate = sampleRate;
+    std::memcpy (key.levels, sky.partialLevels, sizeof (key.levels));
+    key.cut = sky.cut;
+    key.pull = sky.pull;
+    key.peak = sky.peak;
+    key.lifeLength = sky.lifeLength;
+    key.hold = sky.hold;
+    key.linger = sky.linger;
+    key.level = params.level;
+    key.velocity = velocity;
+    key.frequency = frequency;
+    key.spread = rotations.spread;
+    key.lifeRate = sky.lifeRate;
+
+    if (std::memcmp (&key, &timbre.key, sizeof (key)) == 0)
+        return;
+
+    timbre.key = key;
+
+    const auto cap = std::min (partialCapFraction * (float) sampleRate, maxFrequencyHz);
+    float levelSum = 0.0f;
+    for (auto level : sky.partialLevels)
+        levelSum += clamp01 (level);
+
+    const auto gain = clamp01 (params.level) * 1.5f * (0.9f / (0.55f * levelSum + 1.0f) * 1.2f)
+                      * (0.7f * velocity + 0.3f);
+
+    for (int k = 0; k < numPartials; ++k)
+    {
+        const auto level = sky.partialLevels[k];
+        base[k] = level >= audibleLevel && rotations.partialHz[k] < cap ? clamp01 (level) * gain : 0.0f;
+    }
+
+    auto& constants = timbre.constants;
+    constants.period = (float) period / (float) sampleRate;
+    constants.topOctaves = std::log2 (2.0f * std::max (sky.partialCutoff(), 0.5f));
+    const auto resonance = sky.resonanceQ();
+    constants.peakDamping = 1.0f / (resonance * resonance);
+    constants.life = lifeSeconds (sky);
+    constants.inverseLife = 1.0f / constants.life;
+    constants.holdTime = clamp01 (sky.hold) * constants.life;
+    constants.linger = sky.lingerTime();
+}
+
 void SynthVoice::render (const VoiceParams& params, double sampleRate, float* out, int numSamples) noexcept
 {
     if (! active || numSamples <= 0)
@@ -246,29 +294,8 @@ PLAXELS_DSP_INLINE inline void SynthVoice::renderOn (Path, const VoiceParams& pa
     updateRotations (sky, sampleRate, laneCountOf<Lanes>);
     updateDecays (sky, sampleRate);
 
-    const auto cap = std::min (partialCapFraction * (float) sampleRate, maxFrequencyHz);
-    float levelSum = 0.0f;
-    for (auto level : sky.partialLevels)
-        levelSum += clamp01 (level);
-
-    const auto gain = clamp01 (params.level) * 1.5f * (0.9f / (0.55f * levelSum + 1.0f) * 1.2f)
-                      * (0.7f * velocity + 0.3f);
-
-    for (int k = 0; k < numPartials; ++k)
-    {
-        const auto level = sky.partialLevels[k];
-        base[k] = level >= audibleLevel && rotations.partialHz[k] < cap ? clamp01 (level) * gain : 0.0f;
-    }
-
-    BlockConstants constants;
-    constants.period = (float) period / (float) sampleRate;
-    constants.topOctaves = std::log2 (2.0f * std::max (sky.partialCutoff(), 0.5f));
-    const auto resonance = sky.resonanceQ();
-    constants.peakDamping = 1.0f / (resonance * resonance);
-    constants.life = lifeSeconds (sky);
-    constants.inverseLife = 1.0f / constants.life;
-    constants.holdTime = clamp01 (sky.hold) * constants.life;
-    constants.linger = sky.lingerTime();
+    updateTimbre (params, sampleRate);
+    const auto& constants = timbre.constants;
 
     for (int done = 0; done < numSamples;)
     {

@@ -85,8 +85,30 @@ private:
         alignas (64) float factor[numPartials] {};
     };
 
+    /** Everything a voice's gains and life depend on, compared as bytes: NaN values compare as
+        themselves. No padding, so that no byte is left undefined. */
+    struct TimbreKey
+    {
+        double sampleRate = 0.0;
+        float levels[numPartials] {};
+        float cut = 0.0f, pull = 0.0f, peak = 0.0f, lifeLength = 0.0f, hold = 0.0f, linger = 0.0f;
+        float level = 0.0f, velocity = 0.0f, frequency = 0.0f, spread = 0.0f;
+        std::int32_t lifeRate = 0, unused = 0;
+    };
+
+    static_assert (sizeof (TimbreKey) == sizeof (double) + (numPartials + 12) * sizeof (float), "no padding");
+
+    /** The partials' base gains (in base) and the block constants, recomputed only when what they
+        depend on changes: the library calls among them cost as much as several ticks. */
+    struct Timbre
+    {
+        TimbreKey key;
+        BlockConstants constants {};
+    };
+
     void updateRotations (const SkyParameters& sky, double sampleRate, int lanes) noexcept;
     void updateDecays (const SkyParameters& sky, double sampleRate) noexcept;
+    void updateTimbre (const VoiceParams& params, double sampleRate) noexcept;
 
     // Compiled for each DSP path, in SynthVoice.cpp only.
     template <typename Path>
@@ -118,6 +140,7 @@ private:
 
     Rotations rotations;
     Decays decays;
+    Timbre timbre;
     FilterResponse response;
     alignas (64) float base[numPartials] {};
     alignas (64) float target[numPartials] {};

@@ -527,6 +527,51 @@ TEST (SynthEngineRecords, PublishedRecordIsCopiedOncePerBlockAndOverridesWin)
     EXPECT_EQ (rig.engine->getChannelParams (4).level, VoiceParams {}.level);
 }
 
+TEST (SynthEngineRecords, EveryTimbreValueChangedWhileANoteSoundsReachesItAtTheNextBlock)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change) (VoiceParams&);
+    };
+
+    const Case cases[] = {
+        { "level", [] (VoiceParams& v) { v.level *= 0.5f; } },
+        { "first partial", [] (VoiceParams& v) { v.sky.partialLevels[0] *= 0.5f; } },
+        { "cut", [] (VoiceParams& v) { v.sky.cut = 0.2f; } },
+        { "pull", [] (VoiceParams& v) { v.sky.pull = 0.9f; } },
+        { "peak", [] (VoiceParams& v) { v.sky.peak = 0.9f; } },
+        { "life length", [] (VoiceParams& v) { v.sky.lifeLength *= 0.5f; } },
+        { "life rate", [] (VoiceParams& v) { v.sky.lifeRate = 3; } },
+        { "hold", [] (VoiceParams& v) { v.sky.hold = 0.0f; } },
+    };
+
+    // The same note, the second half of it played with the record as it was or changed.
+    const auto play = [] (const VoiceParams& later)
+    {
+        EngineRig rig;
+        VoiceParams first;
+        first.sky.hold = 1.0f;
+        rig.engine->publishChannelParams (0, first);
+        rig.engine->noteOn (0, 60.0f, 0.8f, 0);
+        rig.render (4 * blockSize);
+        rig.engine->publishChannelParams (0, later);
+        return rig.render (4 * blockSize);
+    };
+
+    VoiceParams unchanged;
+    unchanged.sky.hold = 1.0f;
+    const auto kept = play (unchanged);
+    ASSERT_GT (peak (kept, 0, kept.size()), 0.01f);
+
+    for (const auto& c : cases)
+    {
+        auto changed = unchanged;
+        c.change (changed);
+        EXPECT_NE (play (changed), kept) << c.name;
+    }
+}
+
 TEST (SynthEngineRecords, ChannelRecordsArriveWholeFromAnotherThread)
 {
     EngineRig rig;
