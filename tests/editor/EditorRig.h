@@ -2,6 +2,7 @@
 
 #include "editor/KorvaneAudioProcessorEditor.h"
 #include "processor/KorvaneAudioProcessor.h"
+#include "support/ComponentSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ struct EditorRig
     template <typename Type = juce::Component>
     Type& view (const juce::String& memberName)
     {
-        auto* found = dynamic_cast<Type*> (find (content(), memberName));
+        auto* found = dynamic_cast<Type*> (findWithId (content(), memberName));
 
         if (found == nullptr)
             throw std::runtime_error (("no view " + memberName).toStdString());
@@ -69,20 +70,5 @@ struct EditorRig
 
     KorvaneAudioProcessor processor;
     std::unique_ptr<KorvaneAudioProcessorEditor> editor;
-
-private:
-    static juce::Component* find (juce::Component& parent, const juce::String& memberName)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (child->getComponentID() == memberName)
-                return child;
-
-            if (auto* found = find (*child, memberName))
-                return found;
-        }
-
-        return nullptr;
-    }
 };
 }

@@ -3,6 +3,7 @@
 #include "host/HostedPlugin.h"
 #include "host/ScreenPixel.h"
 #include "processor/KorvaneAudioProcessor.h"
+#include "support/ComponentSearch.h"
 #include "support/TuningRecords.h"
 #include "tuning/library/TuningLibrary.h"
 #include "tuning/library/UserTuningXml.h"
@@ -614,19 +615,27 @@ bool pumpUntilSaved (juce::AudioPluginInstance& plugin, std::function<bool (cons
 
     return true;
 }
-}
 
-TEST (PluginHostState, RailEditsClickedInTheBundlesEditorPlayAndSurviveARestoreIntoASecondInstance)
+/** The bundle loaded with a document of one plaxel, of colour 0 at x 0.30; null if it did not load. */
+std::unique_ptr<juce::AudioPluginInstance> loadPlayingOnePlaxel()
 {
     auto plugin = loadPlugin (sampleRate, blockSize);
-    ASSERT_NE (plugin, nullptr);
 
-    // One plaxel of colour 0 at x 0.30.
+    if (plugin != nullptr)
     {
         KorvaneAudioProcessor author;
         author.getModel().addPlaxel (0.3f, 0.5f, 0.05f, 0.1f, 0);
         setState (*plugin, wrapForHost (stateOf (author)));
     }
+
+    return plugin;
+}
+}
+
+TEST (PluginHostState, RailEditsClickedInTheBundlesEditorPlayAndSurviveARestoreIntoASecondInstance)
+{
+    auto plugin = loadPlayingOnePlaxel();
+    ASSERT_NE (plugin, nullptr);
 
     const auto before = twoBarsOfNotes (*plugin);
     ASSERT_EQ (before.size(), 2u);
@@ -688,15 +697,9 @@ bool curveIsFlatAt (const Korvane::PatternModel& model, float semitones)
 
 TEST (PluginHostState, ACurveDrawnInTheBundlesEditorRaisesTheLaneAnOctaveSurvivesARestoreAndClearsBack)
 {
-    auto plugin = loadPlugin (sampleRate, blockSize);
+    // Its curve is flat at 0 over the default range of ±18.
+    auto plugin = loadPlayingOnePlaxel();
     ASSERT_NE (plugin, nullptr);
-
-    // One plaxel of colour 0 at x 0.30, its curve flat at 0 over the default range of ±18.
-    {
-        KorvaneAudioProcessor author;
-        author.getModel().addPlaxel (0.3f, 0.5f, 0.05f, 0.1f, 0);
-        setState (*plugin, wrapForHost (stateOf (author)));
-    }
 
     const auto before = twoBarsOfNotes (*plugin);
     ASSERT_EQ (before.size(), 2u);
@@ -750,21 +753,6 @@ TEST (PluginHostState, ACurveDrawnInTheBundlesEditorRaisesTheLaneAnOctaveSurvive
 
 namespace
 {
-/** The editor's descendant with the component ID, or nullptr. */
-juce::Component* childWithId (juce::Component& parent, const juce::String& id)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (child->getComponentID() == id)
-            return child;
-
-        if (auto* found = childWithId (*child, id))
-            return found;
-    }
-
-    return nullptr;
-}
-
 /** Clicks the point of a component of this program's own editor where the bundle's editor, laid
     out by the same code at the same size from the screen's origin, shows it. */
 void clickAt (juce::Component& editor, juce::Component& component, juce::Point<int> local)
@@ -842,8 +830,8 @@ TEST (PluginHostState, SelectorAndPlayModeClicksInTheBundlesEditorReachItsMidi)
     std::unique_ptr<juce::AudioProcessorEditor> layout (twin.createEditorIfNeeded());
     ASSERT_NE (layout, nullptr);
     layout->setSize (1280, 860);
-    auto* selector = childWithId (*layout, "colourSelector");
-    auto* playModes = childWithId (*layout, "playModeButtons");
+    auto* selector = plaxels::test::findWithId (*layout, "colourSelector");
+    auto* playModes = plaxels::test::findWithId (*layout, "playModeButtons");
     ASSERT_NE (selector, nullptr);
     ASSERT_NE (playModes, nullptr);
     ASSERT_GT (playModes->getNumChildComponents(), 0);

@@ -19,4 +19,19 @@ Type* findIn (juce::Component& parent)
 
     return nullptr;
 }
+
+/** The first component with that component ID below the parent, depth first, or nullptr. */
+inline juce::Component* findWithId (juce::Component& parent, const juce::String& id)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getComponentID() == id)
+            return child;
+
+        if (auto* deeper = findWithId (*child, id))
+            return deeper;
+    }
+
+    return nullptr;
+}
 }
