@@ -136,6 +136,15 @@ TEST (RailWindow, CurveModeTakesTheCanvasFromThePlaxelsAndPlaxelsGivesItBack)
     EXPECT_TRUE (back.value ("railLane 0").startsWith ("RANGE|"));
 }
 
+TEST (RailWindow, AnEditorOpenedAgainAfterCurveModeDrawsPlaxelsOnItsCanvas)
+{
+    // The reopened rail starts in PLAXELS; a stroke on the canvas then makes a plaxel.
+    const auto run = runEditor (curveButton + "; wait 50; reopen 1; wait 100; press 300,300; move 340,330; move 380,360; release 380,360; wait 50");
+    EXPECT_EQ (run.value ("curveDrawMode"), juce::String ("0"));
+    EXPECT_FALSE (run.value ("component curveButton").endsWith ("on"));
+    EXPECT_EQ (run.value ("plaxelCount"), juce::String ("1"));
+}
+
 TEST (RailWindow, ClearPlaxelsEndsTheBrushColoursNoteAndClearAllStartsOver)
 {
     // A long colour-0 plaxel sounding and a colour-1 one; CLEAR PLAXELS while the first sounds.
