@@ -185,6 +185,9 @@ private:
         }
         else if (verb == "shot")
         {
+            // The script waits for the shot: its next steps would otherwise run while the shot
+            // waits for its paint, and the host could quit with the shot still pending.
+            stopTimer();
             writeShot (juce::File (argument), [this] { startTimer (stepIntervalMs); });
             return;
         }
