@@ -22,23 +22,17 @@ for file in "${host}" "${standalone}"; do
     [ -x "${file}" ] || { echo "missing ${file}: run tools/build.sh first" >&2; exit 1; }
 done
 
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"${display_file}" >/dev/null 2>&1 &
-xvfb_pid=$!
+# shellcheck source=tools/private-xvfb.sh
+source tools/private-xvfb.sh
 program_pid=""
 home=""
 cleanup() {
     [ -n "${program_pid}" ] && kill "${program_pid}" 2>/dev/null || true
-    kill "${xvfb_pid}" 2>/dev/null || true
-    rm -rf "${display_file}" "${home}"
+    stop_private_xvfb
+    rm -rf "${home}"
 }
 trap cleanup EXIT
-
-for _ in $(seq 1 300); do
-    [ -s "${display_file}" ] && break
-    sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "${display_file}")"
+start_private_xvfb
 
 # User plus system time of a process in clock ticks (fields 14 and 15 of its stat line).
 cpu_ticks() {
