@@ -107,11 +107,11 @@ void KorvaneAudioProcessor::loadKitLoop (int slot, const juce::File& file)
         return;
     }
 
-    const juce::File root (browserState.rootFolder);
+    const auto& root = browserState.root;
     const auto kit = copyKitParameters (slot);
     KitLoadRequest request { this, slot, file.getFullPathName(), {}, generation, kit.slices, kit.sensitivity, aliveToken };
 
-    if (browserState.rootFolder.isNotEmpty() && root.isDirectory() && file.isAChildOf (root))
+    if (root.isDirectory() && file.isAChildOf (root))
         request.relativePath = file.getRelativePathFrom (root).replaceCharacter ('\\', '/');
 
     kitLoadFailures[slot].clear();
@@ -203,7 +203,7 @@ void KorvaneAudioProcessor::refreshKits()
             continue;
         }
 
-        const auto path = Korvane::resolveLoopPath (browserState.rootFolder, kit.folder, kit.file);
+        const auto path = Korvane::resolveLoopPath (browserState.root.getFullPathName(), kit.folder, kit.file);
 
         if (path.isEmpty())
         {

@@ -11,9 +11,6 @@ namespace Korvane
 class SampleBrowserState
 {
 public:
-    /** The number of remembered folders the file holds. */
-    static constexpr int storedSlotCount = 8;
-
     explicit SampleBrowserState (const juce::String& appFolderName) : folderName (appFolderName) {}
 
     /** browser_state.xml; none without an application-data folder. */
@@ -24,14 +21,21 @@ public:
         current values. */
     void readBrowserState();
 
-    /** Writes browser_state.xml with the root and, once there are that many, the first
-        storedSlotCount remembered folders; a file that was there but could not be read is set
-        aside first. */
+    /** Writes browser_state.xml with the root and one `Slot` per remembered folder, empty ones
+        included, through a temporary file; a file that was there but could not be read is set
+        aside first. A failure leaves the record as it is and is not reported. */
     void writeBrowserState();
 
+    /** The folder a browser for the slot opens in: its remembered folder while that still is an
+        existing folder inside the root, else the root; no file while the root is no existing
+        folder. */
+    juce::File startFolderForSlot (int slot) const;
+
     juce::String folderName;
-    juce::String rootFolder;
-    /** The remembered folders by index; reading fills only indexes below its size. */
+    /** Only folders at or below it can be browsed; none until the user chooses one. */
+    juce::File root;
+    /** The remembered folders by index, relative to the root ("" for the root itself); reading
+        fills only indexes below its size. */
     std::vector<juce::String> slotFolders { juce::String() };
 
 private:

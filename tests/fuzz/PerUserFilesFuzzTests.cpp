@@ -101,7 +101,7 @@ TEST (PerUserFilesFuzz, MutatedSettingsAndBrowserFilesReadInRangeAndSaveAsTheyRe
         writeText (browser.browserStateFile(), plaxels::test::mutateText (browserSeed, random, edgeTexts));
         browser.readBrowserState();
         ASSERT_EQ (browser.slotFolders.size(), 2u) << iteration;
-        ASSERT_TRUE (browser.rootFolder.isEmpty() || juce::File (browser.rootFolder).isDirectory()) << iteration;
+        ASSERT_TRUE (browser.root == juce::File() || browser.root.isDirectory()) << iteration;
     }
 
     seedSettings.settingsFile().getParentDirectory().deleteRecursively();

@@ -65,7 +65,7 @@ TEST (KitLoading, ALoopInsideTheRootStoresItsRelativePathAndOneOutsideStoresNone
     const auto outside = elsewhere.wav ("loop.wav");
 
     KorvaneAudioProcessor processor;
-    processor.getBrowserState().rootFolder = root.folder.getFile().getFullPathName();
+    processor.getBrowserState().root = root.folder.getFile();
 
     processor.loadKitLoop (1, inside);
     ASSERT_TRUE (waitForKit (processor, 1));

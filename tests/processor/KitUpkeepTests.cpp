@@ -105,7 +105,7 @@ TEST (KitUpkeep, AStoredPathThatStepsOutOfTheRootOpensNothing)
     ASSERT_TRUE (root.createDirectory());
 
     KorvaneAudioProcessor processor;
-    processor.getBrowserState().rootFolder = root.getFullPathName();
+    processor.getBrowserState().root = root;
     auto kit = processor.kitParametersAt (1);
     kit.file = "../x.wav";
     processor.storeKitParameters (1, kit);
