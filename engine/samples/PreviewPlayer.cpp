@@ -4,9 +4,9 @@
 
 namespace Korvane
 {
-bool PreviewPlayer::load (const juce::File& file, juce::AudioFormatManager& formats)
+bool PreviewPlayer::load (const juce::File& fileToPlay, juce::AudioFormatManager& formats)
 {
-    auto decoded = core::dsp::decodeSampleFile (formats, file, maxSeconds, maxChannels);
+    auto decoded = core::dsp::decodeSampleFile (formats, fileToPlay, maxSeconds, maxChannels);
 
     if (decoded.failure.isNotEmpty())
         return false;
@@ -19,7 +19,7 @@ bool PreviewPlayer::load (const juce::File& file, juce::AudioFormatManager& form
         fadeGain = 1.0f;
     }
 
-    path = file.getFullPathName();
+    file = fileToPlay;
     stopping.store (false);
     playing.store (true);
     return true;

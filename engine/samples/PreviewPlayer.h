@@ -11,7 +11,7 @@ namespace Korvane
 /** Auditions one sample file picked in the sample browser, at the file's own pitch whatever the
     host's rate.
 
-    Threads: load, stop and currentPath on the message thread; render on the audio thread, which
+    Threads: load, stop and playingFile on the message thread; render on the audio thread, which
     tries the player's spin lock once per block and skips the block when it is held. */
 class PreviewPlayer
 {
@@ -25,15 +25,17 @@ public:
 
     PreviewPlayer() = default;
 
-    /** Message thread: reads at most a minute of file and auditions it from its start; false,
-        changing nothing, when it cannot be read. The audio it replaces is freed here. */
+    /** Message thread: reads at most a minute of file and auditions it from its start at full
+        gain, whatever was playing or fading; false, changing nothing, when it cannot be read.
+        The decoding happens before the lock and the audio it replaces is freed after it, so
+        that the audio thread finds the lock held only for a swap. */
     bool load (const juce::File& file, juce::AudioFormatManager& formats);
 
     /** Message thread: fades the audition out. */
     void stop() noexcept { stopping.store (true); }
 
-    /** The file being auditioned, empty while none plays. */
-    juce::String currentPath() const { return playing.load() ? path : juce::String(); }
+    /** The file being auditioned, none while nothing plays (after the end or the fade too). */
+    juce::File playingFile() const { return playing.load() ? file : juce::File(); }
 
     bool isPlaying() const noexcept { return playing.load(); }
 
@@ -51,7 +53,7 @@ private:
     double position = 0.0;
     float fadeGain = 1.0f;
     std::atomic<bool> playing { false }, stopping { false };
-    juce::String path;
+    juce::File file;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PreviewPlayer)
 };

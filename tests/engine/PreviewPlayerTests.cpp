@@ -66,13 +66,13 @@ TEST (PreviewPlayer, AFileKeepsItsPitchAndLengthAtAnotherHostRate)
     rig.player.hostSampleRate = 44100.0;
 
     ASSERT_TRUE (rig.player.load (file, rig.formats));
-    EXPECT_EQ (rig.player.currentPath(), file.getFullPathName());
+    EXPECT_EQ (rig.player.playingFile(), file);
 
     const auto left = rig.renderChannel (0, 100000);
     EXPECT_NEAR (soundingLength (left), 44100, 1) << "a second of file lasts a second";
     EXPECT_NEAR (plaxels::test::strongestFrequency (left, 10000, 13, 44100.0, 200.0, 5000.0), 1000.0, 2.0);
     EXPECT_FALSE (rig.player.isPlaying());
-    EXPECT_EQ (rig.player.currentPath(), "");
+    EXPECT_EQ (rig.player.playingFile(), juce::File());
 }
 
 TEST (PreviewPlayer, StoppingFadesTheAuditionOutWithin6905Samples)
@@ -117,7 +117,7 @@ TEST (PreviewPlayer, AFileThatCannotBeReadChangesNothingAndRenderingNeverAllocat
     for (const auto& bad : { pipe, rig.folder.getFile().getChildFile ("text.wav"), rig.folder.getFile().getChildFile ("gone.wav") })
         EXPECT_FALSE (rig.player.load (bad, rig.formats)) << bad.getFileName();
 
-    EXPECT_EQ (rig.player.currentPath(), good.getFullPathName());
+    EXPECT_EQ (rig.player.playingFile(), good);
 
     juce::AudioBuffer<float> block (2, 512);
     block.clear();
