@@ -3,14 +3,15 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 namespace plaxels::test
@@ -107,36 +108,23 @@ inline std::string oscAddressOf (const Datagram& d)
     return std::string (reinterpret_cast<const char*> (d.bytes.data()), strnlen (reinterpret_cast<const char*> (d.bytes.data()), d.bytes.size()));
 }
 
-/** The UDP sockets this process holds open, counted from /proc. */
+/** The UDP sockets this process holds open: each open descriptor is asked for its protocol.
+    (The kernel's table of UDP sockets lists those of every process in the network namespace and
+    is read in pieces, between which the sockets of other programs come and go: a socket of this
+    process can then be listed twice, or not at all.) */
 inline int openUdpSockets()
 {
-    std::set<juce::String> inodes;
+    int count = 0;
     std::error_code error;
 
     for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/fd", error))
     {
-        const juce::String target (std::filesystem::read_symlink (entry.path(), error).string());
+        const auto descriptor = std::atoi (entry.path().filename().c_str());
+        int protocol = 0;
+        socklen_t size = sizeof (protocol);
 
-        if (target.startsWith ("socket:["))
-            inodes.insert (target.fromFirstOccurrenceOf ("[", false, false).upToFirstOccurrenceOf ("]", false, false));
-    }
-
-    int count = 0;
-
-    for (const auto* table : { "/proc/self/net/udp", "/proc/self/net/udp6" })
-    {
-        juce::StringArray lines;
-        juce::File (table).readLines (lines);
-
-        for (int i = 1; i < lines.size(); ++i)
-        {
-            juce::StringArray columns;
-            columns.addTokens (lines[i], " ", {});
-            columns.removeEmptyStrings();
-
-            if (columns.size() > 9 && inodes.count (columns[9]) > 0)
-                ++count;
-        }
+        if (::getsockopt (descriptor, SOL_SOCKET, SO_PROTOCOL, &protocol, &size) == 0 && protocol == IPPROTO_UDP)
+            ++count;
     }
 
     return count;
