@@ -1,20 +1,55 @@
 #pragma once
 
+#include "editor/DotPad.h"
+#include "editor/PillLookAndFeel.h"
 #include "editor/PlaceholderView.h"
+#include "editor/SegmentedControl.h"
+#include "processor/VoiceSlot.h"
+#include "processor/document/VoiceParams.h"
+#include "sound/KitLoopTile.h"
+#include "sound/LifeTile.h"
+#include "sound/OutFaderTile.h"
+#include "sound/SkylineTile.h"
+#include "sound/SlotStrip.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 class KorvaneAudioProcessor;
 
 namespace Korvane
 {
-/** Stand-in for the SOUND tab, where each colour's voice and kit and the chord voice are shaped. */
-class SoundTabView : public core::ui::PlaceholderView
+class PatternModel;
+
+/** The SOUND tab: where the voices of the four colours, the shared voice, the chord voice, the
+    five kits, the chord lane and the shared SPACE and DELAY effects are shaped.
+
+    Two header rows, SYNTH and KIT, each with its link control, slot strip and mute button, sit
+    above the sound area, which shows the tiles of the active section: the voice tiles of the
+    selected synth slot or the kit tiles of the selected kit slot. The right column holds the
+    CHORD header above the chord tiles. The tiles keep no pointer to the document: the tab binds
+    their hooks, and each hook asks for the slot selected at the moment it runs.
+
+    Every child is found by its component ID, which is also its name. Message thread only. */
+class SoundTabView : public juce::Component,
+                     public juce::Timer
 {
 public:
-    /** Stand-in for a chord tile of the tab. */
+    /** Which voice or kit the tab edits: 0..3 the colour lanes, 4 the chord voice (synth side
+        only), 5 the shared voice or, on the kit side, the shared kit (the processor's kit 4). */
+    enum Slot : int
+    {
+        colourSlot1 = 0,
+        chordSlot = VoiceSlot::chord,
+        sharedSlot = VoiceSlot::shared
+    };
+
+    /** Stand-in for a chord tile of the tab, logging what it is asked. */
     class ChordTile : public core::ui::PlaceholderView
     {
     public:
-        explicit ChordTile (const juce::String& title);
+        ChordTile (juce::LookAndFeel& lookAndFeel, const juce::String& title);
         ~ChordTile() override;
 
         /** Opens the floating panel of a chip group. */
@@ -24,22 +59,147 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordTile)
     };
 
+    /** The voice tiles of the selected synth slot. */
+    struct VoicePads
+    {
+        explicit VoicePads (juce::LookAndFeel& lookAndFeel) : skyline (lookAndFeel), life (&lookAndFeel) {}
+
+        SkylineTile skyline;
+        LifeTile life;
+        OutFaderTile synthFader;
+        OutFaderTile pianoFader;
+    };
+
     explicit SoundTabView (KorvaneAudioProcessor& processor);
     ~SoundTabView() override;
 
-    /** Re-reads links, mutes, slot selections and every tile from the document. */
+    /** Re-reads everything the tab shows from the document, then lays out and repaints. */
     void refreshFromModel();
-    /** Selects the slot of the colour (clamped to 0..3) and applies the tab's test switches. */
+    /** Applies the tab's start-up switches and points the slots at the colour (the brush colour
+        the editor passes each time the tab is shown). */
     void applyUiTestOverrides (int colour);
+
+    /** The colours a slot covers: none for the chord, all four for the shared slot, else the
+        slot's colour (clamped to 0..3). */
+    static std::vector<int> slotColours (int slot);
+    /** Whether some colour of the slot plays the synth (kit false) or the kit (kit true); the
+        chord slot always plays. */
+    bool slotPlays (bool kit, int slot) const;
+    /** The voice a slot edits: the chord voice, the shared voice or a colour's (clamped). */
+    const VoiceParams& voiceOfSlot (int slot) const;
+    /** The caption of the selected slot ("COLOUR 2", "ALL COLOURS", "KIT  COLOUR 1", ...). */
+    juce::String slotLabel() const;
+
+    int getSynthSlot() const noexcept { return synthSlot; }
+    int getKitSlot() const noexcept { return kitSlot; }
+    bool isKitMode() const noexcept { return kitMode; }
+    int getTimerHz() const noexcept { return timerHz; }
 
     /** The "SHAPE + STRUM" tile. */
     ChordTile& getShapeTile() noexcept { return shapeTile; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void visibilityChanged() override;
+    void timerCallback() override;
 
 private:
-    ChordTile shapeTile { "SHAPE + STRUM" };
+    /** A stored voice source of 4 lays the tab out as a kit. */
+    static constexpr int kitSource = 4;
+
+    /** Gives a child its name, which is also its component ID. */
+    static void nameChild (juce::Component& child, const char* name);
+
+    //==============================================================================
+    // Hooks the constructor binds (SoundTabViewHooks.cpp).
+    void onLinkChanged (int segment);
+    void onKitLinkChanged (int segment);
+    void onSynthSlotSelected (int slot);
+    bool isSynthSlotDimmed (int slot) const;
+    void onKitSlotSelected (int slot);
+    bool isKitSlotDimmed (int slot) const;
+    void onMuteClicked();
+    void onSpaceDot (int dot, float x, float y);
+    void onDelayDot (int dot, float x, float y);
+    void onFolderButton();
+    void onCloseBrowserButton();
+    /** The newer hit of the shared and the chord slot, which SPACE and DELAY show. */
+    void paintSpacePad (juce::Graphics&, juce::Rectangle<float> area);
+    void paintDelayPad (juce::Graphics&, juce::Rectangle<float> area);
+    /** HX_PLAXELS_UITEST_MUTE, read at each construction. */
+    void applyMuteSwitch();
+
+    //==============================================================================
+    // Slots and links (SoundTabViewLinks.cpp).
+    void applyLink (bool on);
+    void applyKitLink (bool on);
+    void faceLink (bool wide);
+    void faceKitLink (bool wide);
+    void refreshPlaysChips();
+    void onPlaysChip (int colour);
+    /** The voice source of a slot: 1 the synth, 3 the sampled piano, 4 a kit. */
+    int sourceOfSlot (int slot) const;
+    /** A slot's piano level and send. */
+    std::pair<float, float> pianoPairOfSlot (int slot) const;
+    /** The lane's colour for 0..3, the text colour for the chord and shared slots. */
+    juce::Colour slotColour (int slot) const;
+
+    //==============================================================================
+    // The builders and refreshes of the tiles (SoundTabViewBuilders.cpp, SoundTabViewVoicePads.cpp).
+    void buildVoicePads (VoicePads& pads, std::function<Slot()> currentSlot);
+    void buildKitTiles();
+    void buildChordTiles();
+    void refreshKitTiles();
+    void refreshChordTiles();
+    void wireLoops (core::ui::DotPad& pad, std::function<int()> lane);
+    void setFaderLoopState (OutFaderTile& fader, int lane);
+    void setPadLoopState (core::ui::DotPad& pad, int lane);
+    void paintSpaceFace (juce::Graphics&, juce::Rectangle<float> area);
+    void paintDelayFace (juce::Graphics&, juce::Rectangle<float> area);
+    juce::String spaceReadout (int dot) const;
+    juce::String delayReadout (int dot) const;
+
+    /** The chord lane's summary in the CHORD header while its trigger mode is on. */
+    juce::String chordSummary() const;
+
+    void layoutSoundArea (juce::Rectangle<int> area);
+    void layoutChordColumn (juce::Rectangle<int> area);
+
+    /** Raises the timer to 30 Hz while the tab is visible and a gesture lane is not idle. */
+    void raiseTimerForActiveLanes();
+
+    //==============================================================================
+    KorvaneAudioProcessor& processor;
+    PatternModel& model;
+    core::ui::PillLookAndFeel pillLookAndFeel;
+    core::ui::SegmentedControl link;
+    core::ui::SegmentedControl kitLink;
+    bool linkFaceWide = true, kitLinkFaceWide = true;
+    SlotStrip slots;
+    SlotStrip kitSlots;
+    juce::TextButton synthMute, kitMute, chordMute;
+    int synthSlot = sharedSlot;
+    bool kitMode = false;
+    int kitSlot = sharedSlot;
+    juce::Rectangle<int> divider, synthHeaderBox, kitHeaderBox, synthTitleArea, kitTitleArea;
+    VoicePads voicePads { pillLookAndFeel };
+    core::ui::DotPad spacePad, delayPad, crushPad;
+    OutFaderTile kitFader;
+    ChordTile whenTile { pillLookAndFeel, "WHEN" };
+    ChordTile shapeTile { pillLookAndFeel, "SHAPE + STRUM" };
+    ChordTile chopTile { pillLookAndFeel, "CHOP" };
+    KitLoopTile kitLoopTile;
+    /** The kit browser while it is open. */
+    std::unique_ptr<juce::Component> browser;
+    juce::TextButton folderButton, closeButton;
+    juce::Rectangle<int> browserHeaderArea, leftArea, chordColumn, chordTitleArea;
+    float crushLevelShown = 0.0f;
+    bool slotHitLive = false, auxHitLive = false;
+    int lastChordCount = 0, lastMelodyHash = 0;
+    int lastSegmentIndex = -1, lastBar = -2, lastDegreeCount = 7;
+    /** The timer's rate: 12, 30 or 60. */
+    int timerHz = 12;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundTabView)
 };

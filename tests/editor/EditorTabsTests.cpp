@@ -57,14 +57,18 @@ TEST (EditorTabs, SoundAndSongCoverTheBodyInFrontAndKeepTheGLSurfaceDetached)
     auto& gl = glOf (rig);
     auto& sound = rig.view<Korvane::SoundTabView> ("soundTab");
     auto& song = rig.view ("songTab");
-    rig.view<Korvane::ColorSelectorComponent> ("colourSelector").setSelectedColour (2);
+    auto& colours = rig.view<Korvane::ColorSelectorComponent> ("colourSelector");
+    colours.setSelectedColour (2);
+    // Per colour, so that the tab shows the brush colour's own slot.
+    rig.processor.getModel().setVoiceLink (false);
 
     clickTab (rig, 1);
     EXPECT_EQ (rig.editor->getActiveTab(), 1);
     EXPECT_TRUE (sound.isVisible());
     EXPECT_TRUE (inFront (sound));
     EXPECT_EQ (rig.bounds ("soundTab"), Bounds (0, 52, 1200, 648));
-    EXPECT_EQ (sound.getCalls().joinIntoString ("|"), juce::String ("applyUiTestOverrides 2|refreshFromModel")) << "the brush colour's slot";
+    EXPECT_EQ (sound.getSynthSlot(), 2) << "the brush colour's slot";
+    EXPECT_EQ (rig.view<Korvane::SlotStrip> ("slots").selected, 2) << "refreshed";
     EXPECT_TRUE (gl.isSuspended());
     EXPECT_FALSE (gl.isGLAttached());
 
@@ -76,10 +80,11 @@ TEST (EditorTabs, SoundAndSongCoverTheBodyInFrontAndKeepTheGLSurfaceDetached)
     EXPECT_TRUE (gl.isSuspended());
 
     // A click on the current tab changes nothing and calls nothing.
-    const auto glCalls = gl.getCalls().size(), soundCalls = sound.getCalls().size();
+    const auto glCalls = gl.getCalls().size();
+    colours.setSelectedColour (3);
     clickTab (rig, 2);
     EXPECT_EQ (gl.getCalls().size(), glCalls);
-    EXPECT_EQ (sound.getCalls().size(), soundCalls);
+    EXPECT_EQ (sound.getSynthSlot(), 2) << "the SOUND tab was not shown";
 
     clickTab (rig, 0);
     EXPECT_FALSE (song.isVisible());

@@ -304,7 +304,9 @@ struct Refreshes
           swatches (countRepaints (rig.view ("colourSelector"))),
           tabs (countRepaints (rig.view ("viewTabs"))),
           // A refresh repaints every loop bar.
-          railBar (countRepaints (rig.view<Korvane::RailView> ("rail").getLane (0).plaxelBar))
+          railBar (countRepaints (rig.view<Korvane::RailView> ("rail").getLane (0).plaxelBar)),
+          // A refresh of the SOUND tab repaints its SPACE pad once.
+          spacePad (countRepaints (rig.view ("spacePad")))
     {
         // The pad shows only while a lane plays Probability.
         rig.processor.getModel().setPlayMode ((int) Korvane::PlayMode::Probability);
@@ -338,7 +340,7 @@ private:
         return { { "plane", plane.count },
                  { "pitch", pitch.count },
                  { "rail", railBar.count },
-                 { "sound", placeholder ("soundTab").countCalls ("refreshFromModel") },
+                 { "sound", spacePad.count },
                  { "strip", placeholder ("scaleStrip").countCalls ("refresh") },
                  // A repaint of each of its two visible controls.
                  { "playModes", playModes.count / 2 },
@@ -351,7 +353,7 @@ private:
     }
 
     EditorRig& rig;
-    RepaintCounter &plane, &pitch, &playModes, &xyPad, &swatches, &tabs, &railBar;
+    RepaintCounter &plane, &pitch, &playModes, &xyPad, &swatches, &tabs, &railBar, &spacePad;
     int flyoutShows = 0;
     std::vector<std::pair<juce::String, int>> start;
 };
