@@ -2,18 +2,9 @@
 
 #include "processor/PluginState.h"
 #include "processor/StateManager.h"
+#include "processor/document/MessageThreadHold.h"
 
 // The plug-in state, the preset hooks and the restores behind them.
-
-namespace
-{
-/** A host may save or restore from a thread of its own. */
-bool isOffTheMessageThread()
-{
-    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    return messageManager != nullptr && ! messageManager->isThisTheMessageThread();
-}
-}
 
 void KorvaneAudioProcessor::installPresetHooks()
 {
@@ -32,15 +23,9 @@ void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::MemoryBlock blob;
 
-    // Off the message thread an edit may be swapping the plaxel list or a lane record while the
-    // document is written out; those change only under the lock, so the save takes it too.
-    if (isOffTheMessageThread())
     {
-        const Korvane::ScopedSpinLock held (model.getSpinLock());
-        Korvane::StateManager::serialize (model, blob);
-    }
-    else
-    {
+        // A host may save from a thread of its own: no edit runs while the document is written.
+        const Korvane::MessageThreadHold viewsHeld;
         Korvane::StateManager::serialize (model, blob);
     }
 
@@ -51,8 +36,10 @@ void KorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 {
     // From whatever thread the host calls, everything the audio thread reads is in force when
     // this returns: a host may render the very next block. The document is loaded under its
-    // lock, the song's steps under the song's, and the synth's records are published; the
-    // document's change messages reach the message thread's listeners and views afterwards.
+    // lock, the song's steps under the song's, and the synth's records are published, all while
+    // the message thread is held between two messages; the document's change messages reach its
+    // listeners and views afterwards.
+    const Korvane::MessageThreadHold viewsHeld;
     const auto contents = Korvane::PluginState::read (data, sizeInBytes);
 
     if (contents.hasHeader)

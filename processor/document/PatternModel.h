@@ -30,11 +30,22 @@ class StateManager;
     tuning choice, the chord settings and the global loop.
 
     Every edit runs on the message thread through a setter, which clamps its input, ORs a bit into
-    the change word and posts one asynchronous change message. The audio thread reads single
-    numbers through relaxed atomics and everything else under one try of the spin lock: the
-    plaxel list and the lanes' records change only while the lock is held. The forms named
-    ...Unlocked make the same change for a caller that already holds the lock (the state
-    loader); the lock is not re-entrant. */
+    the change word and posts one asynchronous change message. The forms named ...Unlocked make
+    the same change for a caller that already holds the spin lock (the state loader); the lock is
+    not re-entrant.
+
+    Which thread may touch it, the one rule every view and setter keeps:
+    - The message thread reads and writes it freely, with no lock of its own: views read it in
+      their paint, mouse and key handlers, timers, hooks and change callbacks, and edit it
+      through the setters, all there. A view gives a render thread or a job a copy of what it
+      needs (as the plane snapshot does), never the document.
+    - The audio thread reads single numbers through relaxed atomics and everything else under
+      one try of the spin lock, playing from its own copies when the try fails; it never waits.
+      The plaxel list and the lanes' records change only while the spin lock is held.
+    - Any other thread (a host restoring or saving the state on its own) touches it only inside a
+      MessageThreadHold, which keeps the message thread between two messages meanwhile, and a
+      restore holds the spin lock as well. So a restore on any thread never meets a view or a
+      setter half-way, and no view or setter needs to know that restores exist. */
 class PatternModel : public juce::ChangeBroadcaster
 {
 public:

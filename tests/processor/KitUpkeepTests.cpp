@@ -3,8 +3,8 @@
 #include "KitTestSupport.h"
 #include "ProcessorTestSupport.h"
 #include "processor/TestKitScenario.h"
-
-#include <thread>
+#include "processor/document/MessageThreadHold.h"
+#include "support/TestHelpers.h"
 
 using plaxels::test::waitForKit;
 
@@ -154,9 +154,15 @@ TEST (KitUpkeep, ALoadedStateBringsItsKitsInOnTheMessageThreadFromWhateverThread
     ASSERT_NE (here.getKitPlayer().getLoop (4), nullptr);
 
     KorvaneAudioProcessor there;
-    std::thread host ([&] { there.setStateInformation (state.getData(), (int) state.getSize()); });
-    host.join();
-    EXPECT_EQ (there.getKitPlayer().getLoop (4), nullptr) << "nothing loads off the message thread";
+    auto loadedAtReturn = true;
+    plaxels::test::callFromHostThread ([&]
+    {
+        // Held past the call's return, so that the message thread cannot have brought it in yet.
+        const Korvane::MessageThreadHold viewsHeld;
+        there.setStateInformation (state.getData(), (int) state.getSize());
+        loadedAtReturn = there.getKitPlayer().getLoop (4) != nullptr;
+    });
+    EXPECT_FALSE (loadedAtReturn) << "nothing loads off the message thread";
 
     for (int i = 0; i < 2000 && there.getKitPlayer().getLoop (4) == nullptr; ++i)
         plaxels::test::pumpMessages (5);

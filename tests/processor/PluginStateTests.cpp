@@ -356,20 +356,22 @@ TEST (PluginState, AStateSetOnAnotherThreadIsInForceWhenTheCallReturns)
 
     processor->getModel().addChangeListener (&listener);
 
-    std::thread host ([&] { restore (*processor, state); });
-    host.join();
+    // The audio thread's reads are taken on the host's thread as soon as the call returns.
+    float levelAtReturn = 0.0f;
+    callFromHostThread ([&]
+    {
+        restore (*processor, state);
+        TestBlock block (512);
+        processor->processBlock (block.audio, block.midi);
+        levelAtReturn = processor->getSynth().getChannelParams (0).level;
+    });
 
-    // The document, the song and the synth's records, before the message thread has run.
+    EXPECT_FLOAT_EQ (levelAtReturn, 0.3f);
     EXPECT_EQ (blobOf (processor->getModel()), blobOf (source->getModel()));
     expectSameSong (songOf (*processor), { { "A", 1 } });
     EXPECT_EQ (stateOf (*processor), state);
 
-    TestBlock block (512);
-    processor->processBlock (block.audio, block.midi);
-    EXPECT_FLOAT_EQ (processor->getSynth().getChannelParams (0).level, 0.3f);
-
     // The views hear of it on the message thread.
-    EXPECT_EQ (listener.messages, 0);
     pumpMessages();
     EXPECT_GE (listener.messages, 1);
     processor->getModel().removeChangeListener (&listener);
@@ -458,16 +460,9 @@ TEST (PluginState, AHostThreadRestoresWhileTheAudioThreadPlaysAndTheMessageThrea
     EXPECT_EQ (listener.stepsSeen, 1);
 }
 
-TEST (PluginState, ASaveOnAnotherThreadWaitsForEditsHoldingTheDocumentsLock)
+TEST (PluginState, ASaveOnAnotherThreadWaitsUntilTheMessageThreadIsBetweenMessages)
 {
     auto processor = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-    editDocument (processor->getModel());
-    const auto expected = stateOf (*processor);
-
-    // The message thread is in the middle of an edit: the host's save must not read the document.
-    auto& lock = processor->getModel().getSpinLock();
-    lock.acquire();
-
     std::atomic<bool> saved { false };
     juce::MemoryBlock hostState;
     std::thread host ([&]
@@ -476,14 +471,17 @@ TEST (PluginState, ASaveOnAnotherThreadWaitsForEditsHoldingTheDocumentsLock)
         saved.store (true);
     });
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    // This message thread edits as a view does, without returning to its message loop: the
+    // host's save cannot read the document before the edit is whole, however long it takes.
+    editDocument (processor->getModel());
+    juce::Thread::sleep (20);
     EXPECT_FALSE (saved.load());
 
-    lock.release();
-    host.join();
+    while (! saved.load())
+        pumpMessages (1);
 
-    EXPECT_TRUE (saved.load());
-    EXPECT_EQ (hostState, expected);
+    host.join();
+    EXPECT_EQ (hostState, stateOf (*processor));
 }
 
 //==============================================================================

@@ -1,6 +1,9 @@
 #include "support/TestHelpers.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace plaxels::test
 {
@@ -12,5 +15,32 @@ juce::File testHome()
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+void callFromHostThread (const std::function<void()>& call)
+{
+    constexpr double longestCallMs = 60000.0;
+    std::atomic<bool> returned { false };
+    std::thread host ([&]
+    {
+        call();
+        returned.store (true);
+    });
+
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + longestCallMs;
+
+    while (! returned.load())
+    {
+        // Never joined when it hangs: the thread would keep references to this frame.
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+        {
+            std::fprintf (stderr, "A call from a host's thread did not return within a minute\n");
+            std::abort();
+        }
+
+        pumpMessages (1);
+    }
+
+    host.join();
 }
 }

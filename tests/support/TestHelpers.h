@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
+
 namespace plaxels::test
 {
 /** The temporary folder that HOME points at for this test program. */
@@ -9,4 +11,9 @@ juce::File testHome();
 
 /** Runs the JUCE message loop for the given time, delivering posted messages. */
 void pumpMessages (int milliseconds = 20);
+
+/** Makes a call on a thread of its own, as a host makes it, while this thread (the message
+    thread) goes on delivering messages; returns once the call has returned. A call that has not
+    returned within a minute ends the program. */
+void callFromHostThread (const std::function<void()>& call);
 }
