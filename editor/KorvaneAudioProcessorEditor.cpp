@@ -346,45 +346,6 @@ void KorvaneAudioProcessorEditor::controlButtonsChanged (bool)
     pitchSequencer->showForDrawMode();
 }
 
-void KorvaneAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    const auto bits = processor.getModel().takeDirtyBits();
-
-    if ((bits & 0x8F) != 0)
-        sequencingPlane->repaint();
-
-    if ((bits & 0x82) != 0)
-    {
-        pitchSequencer->markPathsDirty();
-    }
-
-    if ((bits & 0xAE) != 0)
-        rail->refresh();
-
-    if ((bits & 0x02) != 0 && soundTab->isVisible())
-        soundTab->refreshFromModel();
-
-    if ((bits & 0x50) != 0)
-        scaleStrip->refresh();
-
-    if ((bits & 0x20) != 0)
-    {
-        playModeButtons->refresh();
-        xyPad->refreshFromModel();
-    }
-
-    if ((bits & 0x02) != 0)
-    {
-        // The lane colours may have changed: the swatches and the PLAXELS glyph show them.
-        glBackground->setThemeColours (laneColours());
-        colourSelector->repaint();
-        viewTabs.repaint();
-    }
-
-    if ((bits & 0xA0) != 0)
-        updateRailProbabilityFlag();
-}
-
 void KorvaneAudioProcessorEditor::syncTransport()
 {
     if (hideTransport)

@@ -372,6 +372,7 @@ TEST (EditorTimer, TheChangeWordRefreshesOnlyTheViewsOfItsBits)
         { 0x01, "plane" },
         { 0x02, "plane pitch rail sound swatches tabs theme" },
         { 0x04, "plane rail" },
+        { 0x08, "plane rail" },
         { 0x10, "strip" },
         { 0x20, "rail playModes xyPad probability" },
         { 0x40, "strip" },
