@@ -6,7 +6,7 @@
 #include "canvas/RailLane.h"
 #include "canvas/RangeFlyoutContent.h"
 #include "editor/HudTheme.h"
-#include "editor/KorvaneAudioProcessorEditor.h"
+#include "editor/SequencerPopupHost.h"
 #include "platform/EnvironmentSwitch.h"
 
 namespace Korvane
@@ -146,16 +146,16 @@ void RailView::openLaneLoopPopup (int lane, bool curve)
 {
     lane = juce::jlimit (0, (int) lanes.size() - 1, lane);
 
-    if (auto* editor = findParentComponentOfClass<KorvaneAudioProcessorEditor>())
+    if (auto* host = findParentComponentOfClass<core::ui::SequencerPopupHost>())
     {
         auto& owner = *lanes[(size_t) lane];
-        editor->showSequencerPopup (createLaneLoopPopup (model, lane, curve), curve ? (juce::Component&) owner.curveBar : owner.plaxelBar);
+        host->showSequencerPopup (createLaneLoopPopup (model, lane, curve), curve ? (juce::Component&) owner.curveBar : owner.plaxelBar);
     }
 }
 
 void RailView::openGlobalLoopPopup()
 {
-    if (auto* editor = findParentComponentOfClass<KorvaneAudioProcessorEditor>())
-        editor->showSequencerPopup (createGlobalLoopPopup (model), loopLengthChip);
+    if (auto* host = findParentComponentOfClass<core::ui::SequencerPopupHost>())
+        host->showSequencerPopup (createGlobalLoopPopup (model), loopLengthChip);
 }
 }

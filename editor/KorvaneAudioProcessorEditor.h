@@ -4,6 +4,7 @@
 #include "editor/MidiLamp.h"
 #include "editor/PillLookAndFeel.h"
 #include "editor/SegmentedControl.h"
+#include "editor/SequencerPopupHost.h"
 #include "editor/SilentModePulse.h"
 #include "editor/TempoBarLookAndFeel.h"
 #include "visuals/ControlButtons.h"
@@ -48,6 +49,7 @@ class PresetDrawer;
     playback engine and the note feedback through the processor; the views talk back through the
     hooks it installs. Message thread only. */
 class KorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    public core::ui::SequencerPopupHost,
                                     private Korvane::ColorSelectorComponent::Listener,
                                     private Korvane::ControlButtons::Listener,
                                     private juce::ChangeListener,
@@ -88,7 +90,7 @@ public:
     void showRailFlyout (juce::Component* flyout, juce::Rectangle<int> anchor, std::function<void()> onClose);
     void closeRailFlyout();
     /** Takes the popup and shows it next to the anchor over the dimming overlay; null is ignored. */
-    void showSequencerPopup (std::unique_ptr<juce::Component> popup, juce::Component& anchor);
+    void showSequencerPopup (std::unique_ptr<juce::Component> popup, juce::Component& anchor) override;
     /** Shows a popup its opener keeps above or below an anchor in content coordinates. */
     void showPopupAt (juce::Component* popup, juce::Rectangle<int> anchor);
     void closeSequencerPopup();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "canvas/ColorSelectorComponent.h"
+#include "canvas/LoopLengthPopup.h"
 #include "canvas/PlayModeXYPad.h"
 #include "canvas/QuantFlyoutContent.h"
 #include "canvas/RailFlyout.h"
 #include "canvas/RailLane.h"
 #include "canvas/RangeFlyoutContent.h"
+#include "editor/SequencerPopupHost.h"
 #include "engine/playback/PlaybackEngine.h"
 #include "processor/document/PatternModel.h"
 #include "support/MouseEvents.h"
@@ -410,6 +412,39 @@ TEST (RailView, ALaneTapSelectsItsColourButAChipTapOpensTheChip)
     tap (lane.rangeChip);
     EXPECT_EQ (selected, (std::vector<int> { 2 }));
     EXPECT_EQ (rig.openFlyouts(), 1);
+}
+
+TEST (RailView, TheLoopBarsAndTheLoopChipHandTheirPopupsToTheHostAmongTheirParents)
+{
+    /** Any owner that shows popups, a few parents above the rail. */
+    struct Host : juce::Component, core::ui::SequencerPopupHost
+    {
+        void showSequencerPopup (std::unique_ptr<juce::Component> popup, juce::Component& anchor) override
+        {
+            auto* loop = dynamic_cast<LoopLengthPopup*> (popup.get());
+            shown.add ((loop == nullptr ? juce::String ("other") : juce::String ((int) loop->getMode())) + " " + anchor.getName());
+        }
+
+        juce::StringArray shown;
+    } host;
+
+    RailRig rig;
+    rig.lane (1).plaxelBar.setName ("px1");
+    rig.lane (2).curveBar.setName ("cv2");
+    rig.rail->getLoopLengthChip().setName ("loop");
+
+    tap (rig.rail->getLoopLengthChip());
+    EXPECT_TRUE (host.shown.isEmpty()) << "no host, no popup";
+
+    juce::Component middle;
+    host.addAndMakeVisible (middle);
+    middle.addAndMakeVisible (*rig.rail);
+
+    tap (rig.lane (1).plaxelBar);
+    tap (rig.lane (2).curveBar);
+    tap (rig.rail->getLoopLengthChip());
+    EXPECT_EQ (host.shown.joinIntoString ("|"), juce::String ("1 px1|2 cv2|0 loop"));
+    middle.removeChildComponent (rig.rail.get());
 }
 
 TEST (RailView, StartUpSwitchesPresetTheDrawModeAndOpenAFlyout)

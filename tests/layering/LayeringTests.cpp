@@ -48,7 +48,10 @@ TEST (Layering, FoldersGiveTheLayers)
         { "tools/pianobank/BankWriter.h", Layer::engine },
         { "tuning/TuningPopup.h", Layer::view },
         { "tuning/libraryView/Page.h", Layer::view },
-        { "editor/HudTheme.h", Layer::view },
+        { "editor/HudTheme.h", Layer::widgets },
+        { "editor/SequencerPopupHost.h", Layer::widgets },
+        { "editor/KorvaneAudioProcessorEditor.h", Layer::window },
+        { "editor/KorvaneAudioProcessorEditorHooks.cpp", Layer::window },
         { "canvas/RailView.h", Layer::view },
         { "sound/SoundTab.h", Layer::view },
         { "panels/SettingsAboutDialog.h", Layer::view },
@@ -76,10 +79,19 @@ TEST (Layering, ALayerIncludesOnlyTheLayersBelowIt)
         { Layer::engine, Layer::view, false, false },
         { Layer::engine, Layer::view, true, false },     // only the shell names the editor
         { Layer::shell, Layer::engine, false, true },
-        { Layer::shell, Layer::view, false, false },
-        { Layer::shell, Layer::view, true, true },
+        { Layer::shell, Layer::window, false, false },
+        { Layer::shell, Layer::window, true, true },
+        { Layer::shell, Layer::view, true, false },      // the factory names the window alone
+        { Layer::shell, Layer::widgets, false, false },
+        { Layer::widgets, Layer::shell, false, true },
+        { Layer::widgets, Layer::view, false, false },
+        { Layer::widgets, Layer::window, false, false },
         { Layer::view, Layer::shell, false, true },
         { Layer::view, Layer::document, false, true },
+        { Layer::view, Layer::widgets, false, true },
+        { Layer::view, Layer::window, false, false },    // a view finds the window's interfaces
+        { Layer::window, Layer::view, false, true },
+        { Layer::window, Layer::widgets, false, true },
         { Layer::none, Layer::document, false, false },
         { Layer::view, Layer::none, false, false },
     };
@@ -117,14 +129,17 @@ TEST (Layering, AFileThatBreaksTheLayersIsReportedWithItsInclude)
     write ("processor/document/Model.h", "#include \"engine/Voice.h\"\n#include \"platform/Yield.h\"\n");
     write ("engine/Voice.h", "#include \"processor/document/Model.h\"\n#include \"Generated.h\"\n");
     write ("platform/Yield.h", "");
-    write ("processor/Processor.cpp", "#include \"editor/Editor.h\"\nvoid* Processor::createEditor()\n{\n    return nullptr;\n}\n");
-    write ("processor/Other.cpp", "#include \"editor/Editor.h\"\n");
-    write ("editor/Editor.h", "#include \"processor/Processor.h\"\n");
+    write ("processor/Processor.cpp", "#include \"editor/KorvaneAudioProcessorEditor.h\"\nvoid* Processor::createEditor()\n{\n    return nullptr;\n}\n");
+    write ("processor/Other.cpp", "#include \"editor/KorvaneAudioProcessorEditor.h\"\n");
+    write ("editor/KorvaneAudioProcessorEditor.h", "#include \"processor/Processor.h\"\n#include \"canvas/Rail.h\"\n");
+    write ("editor/PopupHost.h", "");
+    write ("canvas/Rail.h", "#include \"editor/PopupHost.h\"\n");
+    write ("canvas/RailPopups.cpp", "#include \"canvas/Rail.h\"\n#include \"editor/KorvaneAudioProcessorEditor.h\"\n");
     write ("gadgets/Thing.cpp", "");
 
     int filesRead = 0;
     const auto breaches = layering::scanSources (root.getFullPathName().toStdString(),
-                                                 { "processor", "engine", "platform", "editor", "gadgets" }, filesRead);
+                                                 { "processor", "engine", "platform", "editor", "canvas", "gadgets" }, filesRead);
     root.deleteRecursively();
 
     std::vector<std::string> found;
@@ -133,7 +148,8 @@ TEST (Layering, AFileThatBreaksTheLayersIsReportedWithItsInclude)
         found.push_back (b.file + " > " + b.include);
 
     std::sort (found.begin(), found.end());
-    EXPECT_EQ (found, (std::vector<std::string> { "gadgets/Thing.cpp > ", "processor/Other.cpp > editor/Editor.h",
+    EXPECT_EQ (found, (std::vector<std::string> { "canvas/RailPopups.cpp > editor/KorvaneAudioProcessorEditor.h",
+                                                  "gadgets/Thing.cpp > ", "processor/Other.cpp > editor/KorvaneAudioProcessorEditor.h",
                                                   "processor/document/Model.h > engine/Voice.h" }));
-    EXPECT_EQ (filesRead, 7);
+    EXPECT_EQ (filesRead, 10);
 }

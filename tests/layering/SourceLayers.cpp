@@ -13,7 +13,7 @@ bool startsWith (const std::string& path, const std::string& folder)
     return path.compare (0, folder.size(), folder) == 0;
 }
 
-/** Longer folders first: a subfolder decides before its parent. */
+/** Longer prefixes first: a subfolder (or the editor window's files) decides before its folder. */
 struct FolderLayer
 {
     const char* folder;
@@ -30,7 +30,8 @@ constexpr FolderLayer folderLayers[] = {
     // The factory presets' writer saves documents as the processor does.
     { "tools/factorypresets/", Layer::shell },
     { "tools/", Layer::engine },
-    { "editor/", Layer::view },
+    { "editor/KorvaneAudioProcessorEditor", Layer::window },
+    { "editor/", Layer::widgets },
     { "canvas/", Layer::view },
     { "sound/", Layer::view },
     { "panels/", Layer::view },
@@ -64,7 +65,9 @@ const char* nameOf (Layer layer)
         case Layer::document: return "the document";
         case Layer::engine:   return "the engines";
         case Layer::shell:    return "the processor shell";
+        case Layer::widgets:  return "the shared look and widgets";
         case Layer::view:     return "the views";
+        case Layer::window:   return "the editor window";
         case Layer::none:     break;
     }
 
@@ -76,7 +79,7 @@ std::string breach (Layer from, Layer to, bool definesCreateEditor)
     if (from == Layer::none || to == Layer::none)
         return "a file in a folder that has no layer";
 
-    if (to == Layer::view && from == Layer::shell && definesCreateEditor)
+    if (to == Layer::window && from == Layer::shell && definesCreateEditor)
         return {};
 
     if ((int) to <= (int) from)

@@ -10,9 +10,12 @@
     (processor/document/) includes only itself and the platform. The engines and music tables
     (engine/, tuning/library/, and resources/ and tools/, which hold data and build-time tools on
     the engines' formats) include the document and the platform as well. The processor shell (the
-    rest of processor/) includes the engines too, and a view only in a file that defines
-    createEditor. The views (editor/, canvas/, sound/, panels/, visuals/ and the rest of tuning/)
-    may include everything. A file outside these folders has no layer, and is an error. */
+    rest of processor/) includes the engines too, and the editor window only in a file that
+    defines createEditor. Above the shell: the shared look and widgets (editor/ but the editor
+    window), then the views (canvas/, sound/, panels/, visuals/ and the rest of tuning/), which
+    reach the editor window only through interfaces of the widgets' layer, then the editor window
+    (editor/KorvaneAudioProcessorEditor*), which may include everything. A file outside these
+    folders has no layer, and is an error. */
 namespace layering
 {
 enum class Layer
@@ -21,7 +24,9 @@ enum class Layer
     document,
     engine,
     shell,
+    widgets,
     view,
+    window,
     none
 };
 
@@ -31,7 +36,7 @@ Layer layerOf (const std::string& path);
 const char* nameOf (Layer layer);
 
 /** Why a file of layer from may not include a file of layer to; empty when it may. A shell file
-    that defines createEditor may include a view. */
+    that defines createEditor may include the editor window. */
 std::string breach (Layer from, Layer to, bool definesCreateEditor);
 
 /** The paths of the file's quoted includes, as written. */
