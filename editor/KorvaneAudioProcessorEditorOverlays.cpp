@@ -56,7 +56,7 @@ void KorvaneAudioProcessorEditor::closeSequencerPopup()
 
 bool KorvaneAudioProcessorEditor::isPresetDrawerOpen() const
 {
-    return presetDrawer != nullptr && presetDrawer->getOpenAmount() > 0.5f;
+    return presetDrawer != nullptr && presetDrawer->getOpenTarget() > 0.5f;
 }
 
 void KorvaneAudioProcessorEditor::HudCanvasOverlay::paint (juce::Graphics& g)

@@ -263,7 +263,7 @@ TEST (EditorConstruction, StartUpSwitchesPresetTheDocumentAndTheViews)
         rig.editor->setSize (1200, 700);
         auto& drawer = rig.view<core::ui::PresetDrawer> ("presetDrawer");
         EXPECT_TRUE (drawer.isVisible());
-        EXPECT_GT (drawer.getOpenAmount(), 0.5f);
+        EXPECT_GT (drawer.getOpenTarget(), 0.5f);
         EXPECT_EQ (rig.bounds ("presetDrawer"), juce::Rectangle<int> (450, 46, 300, 458));
         EXPECT_EQ (rig.content().getChildren().getLast(), &drawer) << "in front";
     }

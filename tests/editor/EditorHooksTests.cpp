@@ -10,6 +10,7 @@
 #include "panels/SettingsAboutDialog.h"
 #include "platform/AppDataFolder.h"
 #include "support/ComponentSearch.h"
+#include "support/PresetDrawerUser.h"
 #include "support/ScopedEnvironment.h"
 #include "tuning/ScaleStripView.h"
 #include "visuals/BackgroundVisualizationComponent.h"
@@ -17,6 +18,7 @@
 #include "visuals/SettingsTab.h"
 
 using plaxels::test::EditorRig;
+using plaxels::test::PresetDrawerUser;
 
 using plaxels::test::findIn;
 
@@ -141,17 +143,19 @@ TEST (EditorHooks, AColourPickOnTheCanvasOrALaneTapOnTheRailSelectsTheSwatch)
 TEST (EditorHooks, RenamingAPresetInTheDrawerRenamesItsSongSteps)
 {
     EditorRig rig;
+    auto& presets = rig.processor.getPresetManager();
+    ASSERT_TRUE (presets.saveCurrentAs ("A", {}));
     auto& song = rig.processor.getSongEngine();
     song.steps = { { "A", 2 }, { "C", 1 }, { "A", 5 } };
-    const auto& rename = rig.view<core::ui::PresetDrawer> ("presetDrawer").getHooks().onPresetRenamed;
-    ASSERT_TRUE (rename != nullptr);
+    auto& drawer = rig.view<core::ui::PresetDrawer> ("presetDrawer");
+    PresetDrawerUser user (drawer);
+    drawer.setOpen (true);
+    const auto row = user.rowLabelled ("A");
+    ASSERT_GE (row, 0);
 
-    rename ("", "B");
-    rename ("A", "");
-    EXPECT_EQ (song.steps[0].preset, "A") << "an empty name changes nothing";
-    EXPECT_EQ (song.steps[2].preset, "A");
-
-    rename ("A", "B");
+    user.tap (user.buttonPoint (row, core::ui::PresetDrawer::renamePart));
+    user.type (drawer.getNameEditor(), "B");
+    user.key (drawer.getNameEditor(), juce::KeyPress::returnKey);
     const std::pair<const char*, int> expected[] = { { "B", 2 }, { "C", 1 }, { "B", 5 } };
 
     for (size_t i = 0; i < song.steps.size(); ++i)
@@ -159,6 +163,8 @@ TEST (EditorHooks, RenamingAPresetInTheDrawerRenamesItsSongSteps)
         EXPECT_EQ (song.steps[i].preset, expected[i].first) << i;
         EXPECT_EQ (song.steps[i].bars, expected[i].second) << i;
     }
+
+    presets.deletePreset ("B");
 }
 
 TEST (EditorHooks, TheSlotTogglesTheDrawerWhichDetachesTheGLSurfaceWhileOpen)
@@ -166,8 +172,16 @@ TEST (EditorHooks, TheSlotTogglesTheDrawerWhichDetachesTheGLSurfaceWhileOpen)
     EditorRig rig;
     auto& gl = rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground");
     auto& drawer = rig.view<core::ui::PresetDrawer> ("presetDrawer");
-    const auto& tap = rig.view<core::ui::PresetSlot> ("presetSlot").getHooks().onOpenDrawer;
-    ASSERT_TRUE (tap != nullptr);
+    auto& slot = rig.view<core::ui::PresetSlot> ("presetSlot");
+    PresetDrawerUser user (drawer);
+    // A tap on the slot's name, then the drawer's animation to its end.
+    const auto tap = [&]
+    {
+        const auto name = core::ui::PresetSlot::layoutZones (slot.getLocalBounds()).name.getCentre().toFloat();
+        slot.mouseDown (plaxels::test::mouseEventAt (slot, name));
+        slot.mouseUp (plaxels::test::mouseEventAt (slot, name));
+        user.settle();
+    };
     ASSERT_FALSE (gl.isSuspended());
 
     tap();

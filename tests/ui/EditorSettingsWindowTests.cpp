@@ -6,6 +6,7 @@
 #include "panels/SettingsAboutDialog.h"
 #include "processor/KorvaneAudioProcessor.h"
 #include "support/ComponentSearch.h"
+#include "support/MouseEvents.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScreenTestSupport.h"
 #include "tuning/ScaleStripView.h"
@@ -115,7 +116,11 @@ TEST (EditorSettingsWindow, TheEditorClosesCleanlyWithTheDrawerAFlyoutAPopupOrAC
     int flyoutCloses = 0;
 
     const std::function<void (OpenEditor&)> openers[] = {
-        [] (OpenEditor& e) { e.view<core::ui::PresetSlot> ("presetSlot").getHooks().onOpenDrawer(); },
+        [] (OpenEditor& e)
+        {
+            auto& slot = e.view<core::ui::PresetSlot> ("presetSlot");
+            slot.mouseDown (plaxels::test::mouseEventAt (slot, core::ui::PresetSlot::layoutZones (slot.getLocalBounds()).name.getCentre().toFloat()));
+        },
         [&] (OpenEditor& e)
         {
             auto& rail = e.view<Korvane::RailView> ("rail");

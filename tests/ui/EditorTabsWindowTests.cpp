@@ -87,7 +87,8 @@ TEST (EditorTabsWindow, SoundAndSongCoverTheBodyAndDetachTheGLSurfaceAndPlaxelsB
 TEST (EditorTabsWindow, WithTheDrawerOpenPlaxelsLeavesTheGLSurfaceDetached)
 {
     const ScopedEnvironment drawer ({ { "HX_PLAXELS_UITEST_DRAWER", "1" } });
-    const auto run = runEditor (clickStep (soundX, tabsY) + "; " + clickStep (plaxelsX, tabsY));
+    // Pinned, so that the taps on the tabs leave it open.
+    const auto run = runEditor ("drawer-settle; " + clickStep (715, 66) + "; " + clickStep (soundX, tabsY) + "; " + clickStep (plaxelsX, tabsY));
     EXPECT_TRUE (run.value ("component presetDrawer").endsWith ("visible"));
     EXPECT_TRUE (run.value ("component soundTab").endsWith ("hidden"));
     // The drawer open from the start: the surface was never attached.

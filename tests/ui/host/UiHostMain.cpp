@@ -49,8 +49,9 @@ constexpr const char* usage =
     "Shows one page (default gallery; at the page's own size, else 800x600). STEPS, separated by ';',\n"
     "run 50 ms apart: 'hover X,Y', 'click X,Y' (window coordinates, through the window's peer),\n"
     "'press X,Y', 'move X,Y' and 'release X,Y' (the left button), 'rightclick X,Y', 'doubleclick X,Y',\n"
-    "'wheel X,Y,DX,DY' or 'ctrlwheel X,Y,DX,DY', 'key DESCRIPTION' (as 'ctrl + Z'), 'clickgrid\n"
-    "X,Y,DX,DY,COLUMNS,ROWS' (clicks row by row, DX and DY apart, all in one step),\n"
+    "'wheel X,Y,DX,DY' or 'ctrlwheel X,Y,DX,DY', 'key DESCRIPTION' (as 'ctrl + Z'; no character),\n"
+    "'type TEXT' (a press per character, carrying it), 'clickgrid X,Y,DX,DY,COLUMNS,ROWS' (clicks row\n"
+    "by row, DX and DY apart, all in one step),\n"
     "'wait MS', 'shot FILE.png' (a PNG of the window's area of the screen now, OpenGL included),\n"
     "'xdotool ARGUMENTS' (runs xdotool to its end, %w standing for the window's X id), or a step the\n"
     "page knows. The given time (default 500)\n"
@@ -164,6 +165,13 @@ private:
         {
             if (auto* peer = window->getPeer())
                 peer->handleKeyPress (juce::KeyPress::createFromDescription (argument));
+        }
+        else if (verb == "type")
+        {
+            // As the peer hands on typed keys: each press carries its character.
+            if (auto* peer = window->getPeer())
+                for (auto character : argument)
+                    peer->handleKeyPress ((int) character, character);
         }
         else if (verb == "clickgrid")
         {

@@ -206,7 +206,7 @@ bool EditorPage::perform (const juce::String& verb, const juce::String& argument
     }
 
     if (verb != "reopen")
-        return canvasSteps.perform (*this, *editor, verb, argument);
+        return presetSteps.perform (*editor, verb, argument) || canvasSteps.perform (*this, *editor, verb, argument);
 
     for (int i = 0; i < juce::jmax (1, argument.getIntValue()); ++i)
         reopen();
@@ -245,6 +245,7 @@ juce::StringArray EditorPage::report()
                                          + " page " + settings->getCurrentPage());
     describeRail (content, processor.getModel(), lines);
     canvasSteps.report (*editor, lines);
+    presetSteps.report (*editor, lines);
     return lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/KorvaneAudioProcessorEditor.h"
 #include "pages/EditorCanvasSteps.h"
+#include "pages/EditorPresetSteps.h"
 #include "pages/RealTimeHost.h"
 #include "pages/UiPage.h"
 #include "processor/KorvaneAudioProcessor.h"
@@ -20,7 +21,8 @@ namespace plaxels::ui
     before, and a host thread plays the processor at the pace of a device, so that the playheads,
     the MIDI lamp and the flashes move with no audio device.
 
-    EditorCanvasSteps adds the steps and report lines of the canvas and the document. */
+    EditorCanvasSteps adds the steps and report lines of the canvas and the document,
+    EditorPresetSteps those of the preset slot and drawer. */
 class EditorPage : public juce::Component,
                    public UiPage::Scripted
 {
@@ -47,6 +49,7 @@ private:
 
     KorvaneAudioProcessor processor;
     EditorCanvasSteps canvasSteps { processor };
+    EditorPresetSteps presetSteps { processor };
     std::unique_ptr<KorvaneAudioProcessorEditor> editor;
     std::unique_ptr<RealTimeHost> host;
 
