@@ -25,7 +25,7 @@ PresetDrawer::Geometry PresetDrawer::layoutGeometry (int width, int height)
     const auto sh = juce::jmin (height - hh, 44);
     const auto fh = juce::jmin (height - hh - sh, 46);
     const auto lh = height - hh - sh - fh;
-    const auto bw = juce::jmin (iw, (iw - 8) / 2);
+    const auto bw = juce::jmax (0, juce::jmin (iw, (iw - 8) / 2));
     const auto gap = juce::jmin (iw - bw, 8);
     const auto footerY = hh + sh + lh;
 
