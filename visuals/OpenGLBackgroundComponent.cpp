@@ -23,18 +23,27 @@ OpenGLBackgroundComponent::~OpenGLBackgroundComponent()
 
 void OpenGLBackgroundComponent::setConfig (const VisualizationConfig& config)
 {
-    record ("setConfig opacity " + juce::String (config.opacity) + (config.glPlane ? " plane" : " no plane"));
     ScopedSpinLock hold (handOverLock);
     renderSettings = config;
 }
 
+VisualizationConfig OpenGLBackgroundComponent::getConfig()
+{
+    ScopedSpinLock hold (handOverLock);
+    return renderSettings;
+}
+
 void OpenGLBackgroundComponent::setThemeColours (const std::array<juce::Colour, 4>& colours)
 {
-    record ("setThemeColours " + colours[0].toString() + " " + colours[1].toString() + " "
-            + colours[2].toString() + " " + colours[3].toString());
     ScopedSpinLock hold (handOverLock);
     themeColours = colours;
     themeColoursGiven = themeColoursWaiting = true;
+}
+
+std::array<juce::Colour, 4> OpenGLBackgroundComponent::getThemeColours()
+{
+    ScopedSpinLock hold (handOverLock);
+    return themeColours;
 }
 
 void OpenGLBackgroundComponent::pushPulse (int lane, float u, float v, float intensity)
@@ -43,7 +52,7 @@ void OpenGLBackgroundComponent::pushPulse (int lane, float u, float v, float int
     const auto azimuth = u * juce::MathConstants<float>::twoPi;
     const PulseEvent pulse { lane, std::cos (azimuth) * std::sin (polar), std::cos (polar),
                              std::sin (azimuth) * std::sin (polar), intensity };
-    record (juce::String ("pushPulse ") + (pulses.push (pulse) ? "" : "dropped ") + juce::String (lane));
+    pulses.push (pulse);
 }
 
 void OpenGLBackgroundComponent::setPlaneSnapshot (const PlaneSnapshot& newSnapshot)
@@ -60,14 +69,12 @@ PlaneSnapshot OpenGLBackgroundComponent::getPlaneSnapshot()
 
 void OpenGLBackgroundComponent::detachGL()
 {
-    record ("detachGL");
     suspended = true;
     setAttached (false);
 }
 
 void OpenGLBackgroundComponent::reattachGL()
 {
-    record ("reattachGL");
     suspended = false;
 
     if (! attached)
@@ -80,7 +87,6 @@ void OpenGLBackgroundComponent::reattachGL()
 
 void OpenGLBackgroundComponent::attachGLNow()
 {
-    record ("attachGLNow");
     suspended = false;
 
     if (! attached && isShowing())
@@ -89,7 +95,7 @@ void OpenGLBackgroundComponent::attachGLNow()
 
 void OpenGLBackgroundComponent::setContinuousRepainting (bool shouldRepaint)
 {
-    record (juce::String ("setContinuousRepainting ") + (shouldRepaint ? "on" : "off"));
+    continuousRepainting = shouldRepaint;
     context.setContinuousRepainting (shouldRepaint);
 }
 
@@ -154,7 +160,6 @@ void OpenGLBackgroundComponent::setAttached (bool shouldBeAttached)
         context.detach();
     }
 
-    record (attached ? "attached" : "detached");
     repaint();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "canvas/PlaneSnapshot.h"
-#include "editor/CallLog.h"
 #include "processor/document/SpinLock.h"
 #include "visuals/PulseRing.h"
 #include "visuals/VisualizationConfig.h"
@@ -23,9 +22,8 @@ namespace Korvane
 
     Where the display cannot give it a context (no GLX, no visual, or a native context that never
     comes up), it detaches for good, logs the cause once and stays flat, so that its children
-    still paint and take input. It logs its owner's calls and its attach and detach steps. */
+    still paint and take input. */
 class OpenGLBackgroundComponent : public juce::Component,
-                                  public core::ui::CallLog,
                                   private juce::OpenGLRenderer,
                                   private juce::Timer
 {
@@ -39,8 +37,12 @@ public:
 
     /** Keeps the settings the render thread will use under the hand-over lock. */
     void setConfig (const VisualizationConfig& config);
+    /** The settings last given, taken under the lock. */
+    VisualizationConfig getConfig();
     /** The four lane colours, lane 0 to 3, kept under the hand-over lock. */
     void setThemeColours (const std::array<juce::Colour, 4>& colours);
+    /** The lane colours last given, taken under the lock. */
+    std::array<juce::Colour, 4> getThemeColours();
     /** Queues a pulse at (u, v) of the canvas plane, as a point on the unit sphere at polar
         angle v·π and azimuth 2π·u; dropped when the ring is full. */
     void pushPulse (int lane, float u, float v, float intensity);
@@ -60,6 +62,7 @@ public:
     bool isGLAttached() const noexcept { return attached; }
     bool isSuspended() const noexcept { return suspended; }
     void setContinuousRepainting (bool shouldRepaint);
+    bool isRepaintingContinuously() const noexcept { return continuousRepainting; }
 
     /** Native contexts created so far, on the render thread. */
     int getContextsCreated() const noexcept { return contextsCreated.load(); }
@@ -96,6 +99,7 @@ private:
     bool attached = false;
     bool attachPending = false;
     bool suspended = false;
+    bool continuousRepainting = true;
     /** Why this component never attaches again, or empty while it may. */
     juce::String unavailableReason;
     int contextsAtAttach = 0;

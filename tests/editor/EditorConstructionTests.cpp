@@ -58,8 +58,11 @@ TEST (EditorConstruction, AddsTheViewsInTheirOrderFromTheBottom)
 
     auto& gl = rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground");
     EXPECT_TRUE (gl.configChanged);
-    EXPECT_EQ (gl.getCalls()[0], juce::String ("setConfig opacity 0.4 plane"));
-    EXPECT_EQ (gl.getCalls()[1], juce::String ("setThemeColours ffff00ff ff00ffff ffffff00 ffff3366"));
+    EXPECT_FLOAT_EQ (gl.getConfig().opacity, 0.4f);
+    EXPECT_TRUE (gl.getConfig().glPlane);
+    const std::array<juce::Colour, 4> laneColours { juce::Colour (0xffff00ff), juce::Colour (0xff00ffff),
+                                                    juce::Colour (0xffffff00), juce::Colour (0xffff3366) };
+    EXPECT_EQ (gl.getThemeColours(), laneColours);
 }
 
 TEST (EditorConstruction, BuildsTheTopBarItemsAsTheirTableSays)

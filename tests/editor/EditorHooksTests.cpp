@@ -240,8 +240,8 @@ TEST (EditorHooks, TheSettingsPagesConfigReachesBothBackgroundsAndTheOverlays)
         gl.configChanged = false;
 
         tab->onConfigChanged (config);
-        EXPECT_EQ (gl.getCalls().strings.getLast(),
-                   juce::String ("setConfig opacity 0.25") + (glPlane ? " plane" : " no plane"));
+        EXPECT_FLOAT_EQ (gl.getConfig().opacity, 0.25f);
+        EXPECT_EQ (gl.getConfig().glPlane, glPlane);
         EXPECT_EQ (software.countCalls ("setConfig"), softwareBefore + 1);
         EXPECT_EQ (plane.isSoftwarePaint(), ! glPlane);
         EXPECT_EQ (hud.isVisible(), ! glPlane);

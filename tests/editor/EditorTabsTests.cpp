@@ -39,11 +39,6 @@ bool inFront (juce::Component& view)
     return true;
 }
 
-juce::String lastCall (const core::ui::CallLog& view)
-{
-    return view.getCalls()[view.getCalls().size() - 1];
-}
-
 Korvane::OpenGLBackgroundComponent& glOf (EditorRig& rig)
 {
     return rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground");
@@ -79,18 +74,18 @@ TEST (EditorTabs, SoundAndSongCoverTheBodyInFrontAndKeepTheGLSurfaceDetached)
     EXPECT_EQ (rig.bounds ("songTab"), Bounds (0, 52, 1200, 648));
     EXPECT_TRUE (gl.isSuspended());
 
-    // A click on the current tab changes nothing and calls nothing.
-    const auto glCalls = gl.getCalls().size();
+    // A click on the current tab changes nothing.
     colours.setSelectedColour (3);
     clickTab (rig, 2);
-    EXPECT_EQ (gl.getCalls().size(), glCalls);
+    EXPECT_TRUE (gl.isSuspended());
+    EXPECT_FALSE (gl.isGLAttached());
     EXPECT_EQ (sound.getSynthSlot(), 2) << "the SOUND tab was not shown";
 
     clickTab (rig, 0);
     EXPECT_FALSE (song.isVisible());
     EXPECT_FALSE (sound.isVisible());
     EXPECT_FALSE (gl.isSuspended());
-    EXPECT_EQ (lastCall (gl), juce::String ("reattachGL"));
+    EXPECT_FALSE (gl.isGLAttached()) << "not at once";
     pumpMessages();
     EXPECT_TRUE (gl.isGLAttached()) << "on the next turn of the message loop";
 }

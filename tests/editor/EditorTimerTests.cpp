@@ -210,14 +210,23 @@ namespace
 {
 struct PulseLog
 {
-    int pulses = 0, dropped = 0, notes = 0;
+    int queued = 0, notes = 0;
 };
 
+/** Takes the pulses waiting in the GL background's ring (nothing else reads it here) and counts
+    the notes the software layer heard. */
 PulseLog pulseLog (EditorRig& rig)
 {
-    auto& gl = rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground");
+    auto& ring = rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground").getPulseRing();
     auto& visual = rig.view<Korvane::BackgroundVisualizationComponent> ("backgroundVisual");
-    return { gl.countCalls ("pushPulse"), gl.countCalls ("pushPulse dropped"), visual.countCalls ("noteTriggered") };
+    PulseLog log;
+    Korvane::PulseEvent pulse;
+
+    while (ring.pop (pulse))
+        ++log.queued;
+
+    log.notes = visual.countCalls ("noteTriggered");
+    return log;
 }
 }
 
@@ -250,7 +259,7 @@ TEST (EditorTimer, SendsOnePulsePerNewPlaxelOfALane)
         }
 
         const auto log = pulseLog (rig);
-        EXPECT_EQ (log.pulses, c.pulses) << c.hits;
+        EXPECT_EQ (log.queued, c.pulses) << c.hits;
         EXPECT_EQ (log.notes, c.pulses) << c.hits;
     }
 
@@ -284,8 +293,7 @@ TEST (EditorTimer, AFullPulseRingStillTellsTheSoftwareLayer)
     }
 
     const auto log = pulseLog (rig);
-    EXPECT_EQ (log.pulses, 40);
-    EXPECT_EQ (log.dropped, 40 - (Korvane::PulseRing::numSlots - 1)) << "nothing reads the ring";
+    EXPECT_EQ (log.queued, Korvane::PulseRing::numSlots - 1) << "nothing reads the ring";
     EXPECT_EQ (log.notes, 40);
 }
 
@@ -317,6 +325,8 @@ struct Refreshes
         rail.onShowFlyout = [this] (juce::Component*, juce::Component*, juce::Rectangle<int>, std::function<void()>) { ++flyoutShows; };
         rail.onCloseFlyout = nullptr;
         rail.toggleFlyout (0, Korvane::RailView::ChipKind::Range);
+        // The routing gives the GL background the document's lane colours, never these.
+        gl().setThemeColours (unrefreshedTheme);
         start = counts();
     }
 
@@ -334,6 +344,10 @@ struct Refreshes
     }
 
 private:
+    const std::array<juce::Colour, 4> unrefreshedTheme {};
+
+    Korvane::OpenGLBackgroundComponent& gl() const { return rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground"); }
+
     std::vector<std::pair<juce::String, int>> counts() const
     {
         const auto placeholder = [this] (const char* id) -> core::ui::PlaceholderView& { return rig.view<core::ui::PlaceholderView> (id); };
@@ -347,7 +361,7 @@ private:
                  { "xyPad", xyPad.count },
                  { "swatches", swatches.count },
                  { "tabs", tabs.count },
-                 { "theme", rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground").countCalls ("setThemeColours") },
+                 { "theme", gl().getThemeColours() != unrefreshedTheme ? 1 : 0 },
                  // The editor lays itself out again, and the rail its flyout.
                  { "probability", flyoutShows } };
     }
@@ -415,21 +429,26 @@ struct ShownRig : EditorRig
 
     Korvane::OpenGLBackgroundComponent& gl() { return view<Korvane::OpenGLBackgroundComponent> ("glBackground"); }
 
-    /** The ticks, from 1, on which the GL placeholder logged a call starting with the text. */
-    std::vector<int> ticksLogging (const juce::String& call, int ticks)
+    /** The ticks, from 1, after which the condition held and before which it did not. */
+    std::vector<int> ticksTurning (const std::function<bool()>& condition, int ticks)
     {
         std::vector<int> found;
 
         for (int t = 1; t <= ticks; ++t)
         {
-            const auto before = gl().countCalls (call);
+            const auto before = condition();
             editor->timerCallback();
 
-            if (gl().countCalls (call) != before)
+            if (! before && condition())
                 found.push_back (t);
         }
 
         return found;
+    }
+
+    std::vector<int> ticksTurning (bool attached, int ticks)
+    {
+        return ticksTurning ([this, attached] { return gl().isGLAttached() == attached; }, ticks);
     }
 
     static bool pumpUntil (const std::function<bool()>& condition)
@@ -452,12 +471,12 @@ TEST (EditorTimer, AResizeDetachesTheGLSurfaceOnTheFifthTickAndAttachesItOnTheSe
     ASSERT_TRUE (rig.shown);
 
     rig.editor->setSize (1000, 700);
-    EXPECT_EQ (rig.ticksLogging ("detachGL", 10), Ticks { 5 });
+    EXPECT_EQ (rig.ticksTurning (false, 10), Ticks { 5 });
     EXPECT_TRUE (rig.gl().isGLAttached());
     EXPECT_FALSE (rig.gl().isSuspended());
 
     rig.editor->setSize (1100, 700);
-    EXPECT_EQ (rig.ticksLogging ("attached", 10), Ticks { 7 });
+    EXPECT_EQ (rig.ticksTurning (true, 10), Ticks { 7 });
 }
 
 TEST (EditorTimer, AnOpenPresetDrawerKeepsTheCountdownFromStartingOrCancelsIt)
@@ -468,13 +487,13 @@ TEST (EditorTimer, AnOpenPresetDrawerKeepsTheCountdownFromStartingOrCancelsIt)
 
     drawer.setOpen (true);
     rig.editor->setSize (1000, 700);
-    EXPECT_EQ (rig.ticksLogging ("detachGL", 10), Ticks {}) << "not armed";
+    EXPECT_EQ (rig.ticksTurning (false, 10), Ticks {}) << "not armed";
 
     drawer.setOpen (false);
     rig.editor->setSize (1100, 700);
     rig.editor->timerCallback();
     drawer.setOpen (true);
-    EXPECT_EQ (rig.ticksLogging ("detachGL", 10), Ticks {}) << "cancelled";
+    EXPECT_EQ (rig.ticksTurning (false, 10), Ticks {}) << "cancelled";
 }
 
 TEST (EditorTimer, AResizeOnTheSoundTabAttachesNothing)
@@ -484,7 +503,7 @@ TEST (EditorTimer, AResizeOnTheSoundTabAttachesNothing)
 
     rig.editor->setActiveTab (1);
     rig.editor->setSize (1000, 700);
-    EXPECT_EQ (rig.ticksLogging ("attach", 10), Ticks {});
+    EXPECT_EQ (rig.ticksTurning (true, 10), Ticks {});
     EXPECT_FALSE (rig.gl().isGLAttached());
     EXPECT_TRUE (rig.gl().isSuspended());
 }
@@ -497,11 +516,11 @@ TEST (EditorTimer, ACountdownThatEndsWhileTheBackgroundIsHiddenAttachesOnceItSho
     // As an in-window card hides it.
     rig.gl().setVisible (false);
     rig.editor->setSize (1000, 700);
-    EXPECT_EQ (rig.ticksLogging ("detachGL", 12), Ticks { 5 });
+    EXPECT_EQ (rig.ticksTurning (false, 12), Ticks { 5 });
     EXPECT_FALSE (rig.gl().isGLAttached());
 
     rig.gl().setVisible (true);
-    EXPECT_EQ (rig.ticksLogging ("attachGLNow", 3), Ticks { 1 });
+    EXPECT_EQ (rig.ticksTurning (true, 3), Ticks { 1 });
     EXPECT_TRUE (rig.gl().isGLAttached());
     EXPECT_FALSE (rig.gl().isSuspended());
 }
@@ -522,12 +541,12 @@ TEST (EditorTimer, AnUnmappedWindowPausesTheTickAndMappingItResumesIt)
     XSync (display, False);
 
     rig.processor.setSilentMode (false);
-    EXPECT_EQ (rig.ticksLogging ("setContinuousRepainting off", 3), Ticks { 1 });
+    EXPECT_EQ (rig.ticksTurning ([&rig] { return ! rig.gl().isRepaintingContinuously(); }, 3), Ticks { 1 });
     EXPECT_TRUE (silent.getToggleState()) << "paused: nothing follows the processor";
 
     XMapWindow (display, window);
     XSync (display, False);
-    EXPECT_EQ (rig.ticksLogging ("setContinuousRepainting on", 3), Ticks { 1 });
+    EXPECT_EQ (rig.ticksTurning ([&rig] { return rig.gl().isRepaintingContinuously(); }, 3), Ticks { 1 });
     EXPECT_FALSE (silent.getToggleState());
     XCloseDisplay (display);
 }
@@ -591,16 +610,16 @@ TEST (EditorTimer, AMinimisedWindowPausesTheTick)
     auto& gl = rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground");
 
     rig.editor->timerCallback();
-    EXPECT_EQ (gl.countCalls ("setContinuousRepainting"), 0) << "not paused while it shows";
+    EXPECT_TRUE (gl.isRepaintingContinuously()) << "not paused while it shows";
 
     window.getPeer()->setMinimised (true);
     EXPECT_FALSE (rig.editor->isShowing()) << "JUCE does not count it as showing";
     rig.editor->timerCallback();
-    EXPECT_EQ (gl.getCalls().strings.getLast(), juce::String ("setContinuousRepainting off"));
+    EXPECT_FALSE (gl.isRepaintingContinuously());
 
     window.getPeer()->setMinimised (false);
     rig.editor->timerCallback();
-    EXPECT_TRUE (gl.getCalls().contains ("setContinuousRepainting on"));
+    EXPECT_TRUE (gl.isRepaintingContinuously());
     window.removeChildComponent (rig.editor.get());
 }
 

@@ -102,7 +102,7 @@ TEST (EditorLive, TheMidiButtonFlashesInTheColoursOfTheLanesThatPlay)
 
     // Each lane plays once in the two seconds of its loop, a quarter of it after the one before.
     EXPECT_GE (seen.size(), 3u) << shown.joinIntoString (" ");
-    EXPECT_TRUE (run.run.value ("calls glBackground").contains ("pushPulse")) << "the background hears the notes";
+    EXPECT_GT (run.run.value ("glPulses").getIntValue(), 0) << "the background hears the notes";
 }
 
 TEST (EditorLive, AnUnmappedWindowPausesTheTickAndMappingItResumesIt)
@@ -119,11 +119,7 @@ TEST (EditorLive, AnUnmappedWindowPausesTheTickAndMappingItResumesIt)
     EXPECT_TRUE (p[0] != p[1] || p[1] != p[2]) << "pulsing before: " << blues (p);
     EXPECT_EQ (p[3], p[4]) << "paused while unmapped: " << blues (p);
     EXPECT_TRUE (p[5] != p[4] || p[6] != p[4]) << "going on once mapped: " << blues (p);
-
-    const auto calls = run.run.value ("calls glBackground");
-    const auto off = calls.indexOf ("setContinuousRepainting off"), on = calls.indexOf ("setContinuousRepainting on");
-    EXPECT_GE (off, 0) << calls;
-    EXPECT_GT (on, off) << calls;
+    EXPECT_EQ (run.run.value ("glRepainting"), juce::String ("1")) << "the GL surface repaints again";
 }
 
 TEST (EditorLive, ANotePlayedOutlinesItsPlaxelOnTheGLPlaneInItsColourUntilItEnds)

@@ -39,21 +39,9 @@ juce::Colour pixel (const HostRun& run, juce::Point<int> p)
     return run.shot.getPixelAt (p.x, p.y);
 }
 
-/** Which of the calls the view logged came last, or an empty string. */
-juce::String lastOf (const HostRun& run, const juce::String& view, const juce::StringArray& candidates)
-{
-    const auto calls = juce::StringArray::fromTokens (run.value ("calls " + view), "|", {});
-
-    for (auto i = calls.size(); --i >= 0;)
-        if (candidates.contains (calls[i]))
-            return calls[i];
-
-    return {};
-}
-
 juce::String glState (const HostRun& run)
 {
-    return lastOf (run, "glBackground", { "attached", "detached" });
+    return run.value ("glAttached") == "1" ? "attached" : "detached";
 }
 }
 
@@ -71,7 +59,7 @@ TEST (EditorTabsWindow, SoundAndSongCoverTheBodyAndDetachTheGLSurfaceAndPlaxelsB
         EXPECT_EQ (run.value ("component " + juce::String (shown)), juce::String ("0 52 1200 648 visible")) << shown;
         EXPECT_TRUE (run.value ("component " + juce::String (hidden)).endsWith ("hidden")) << hidden;
         EXPECT_EQ (glState (run), juce::String ("detached")) << shown;
-        EXPECT_EQ (lastOf (run, "glBackground", { "detachGL", "reattachGL" }), juce::String ("detachGL")) << "suspended";
+        EXPECT_EQ (run.value ("glSuspended"), juce::String ("1"));
 
         // In front of the canvas and the rail alike.
         for (const auto& point : { canvasPoint, swatchPoint })
@@ -93,7 +81,7 @@ TEST (EditorTabsWindow, WithTheDrawerOpenPlaxelsLeavesTheGLSurfaceDetached)
     EXPECT_TRUE (run.value ("component soundTab").endsWith ("hidden"));
     // The drawer open from the start: the surface was never attached.
     EXPECT_NE (glState (run), juce::String ("attached"));
-    EXPECT_EQ (lastOf (run, "glBackground", { "detachGL", "reattachGL" }), juce::String ("detachGL"));
+    EXPECT_EQ (run.value ("glSuspended"), juce::String ("1"));
 }
 
 TEST (EditorTabsWindow, TheLogoLightensUnderThePointerAndAClickOpensTheSettings)

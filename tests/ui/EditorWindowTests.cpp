@@ -61,7 +61,7 @@ TEST (EditorWindow, TheTestHostShowsTheEditorAtTheSizeAsked)
         EXPECT_EQ (run.bounds (name), bounds) << name;
 
     EXPECT_EQ (run.value ("tempo"), juce::String ("120 BPM"));
-    EXPECT_EQ (run.value ("calls glBackground").contains ("|attached"), true) << "GL ATTACHED once the window shows";
+    EXPECT_EQ (run.value ("glAttached"), juce::String ("1")) << "GL ATTACHED once the window shows";
 
     // The divider left of the rail, and the black top bar beside it.
     EXPECT_TRUE (closeTo (pixel (run, 919, 30), divider)) << pixel (run, 919, 30).toString();

@@ -31,7 +31,6 @@ TEST (OpenGLBackgroundComponent, AttachesOnlyThroughTheMessageLoopAndWhileNotSus
     EXPECT_FALSE (background.isGLAttached()) << "not before the message loop turns";
     plaxels::test::pumpMessages();
     EXPECT_TRUE (background.isGLAttached());
-    EXPECT_EQ (background.countCalls ("attached"), 1);
 
     background.detachGL();
     EXPECT_FALSE (background.isGLAttached());
@@ -64,13 +63,11 @@ TEST (OpenGLBackgroundComponent, CarriesPulsesOnTheSphereAndDropsThemWhenTheRing
     for (int i = 0; i < 40; ++i)
         background.pushPulse (0, 0.5f, 0.5f, 1.0f);
 
-    EXPECT_EQ (background.countCalls ("pushPulse dropped"), 40 - 31) << "one slot always stays free";
-
     int held = 0;
     while (background.getPulseRing().pop (pulse))
         ++held;
 
-    EXPECT_EQ (held, 31);
+    EXPECT_EQ (held, 31) << "one slot always stays free, the rest is dropped";
 }
 
 TEST (OpenGLBackgroundComponent, HandsTheSnapshotOverWhole)

@@ -236,7 +236,21 @@ juce::StringArray EditorPage::report()
     lines.add ("tooltip " + shownTooltip());
 
     if (auto* background = findDescendant<Korvane::OpenGLBackgroundComponent> (*editor))
+    {
         lines.add ("glContexts " + juce::String (background->getContextsCreated()));
+        lines.add ("glAttached " + juce::String ((int) background->isGLAttached()));
+        lines.add ("glSuspended " + juce::String ((int) background->isSuspended()));
+        lines.add ("glRepainting " + juce::String ((int) background->isRepaintingContinuously()));
+
+        // Nothing on the render thread reads the pulses yet: they wait in the ring.
+        int pulses = 0;
+        Korvane::PulseEvent pulse;
+
+        while (background->getPulseRing().pop (pulse))
+            ++pulses;
+
+        lines.add ("glPulses " + juce::String (pulses));
+    }
 
     auto* dialog = editor->getOpenDialog();
     auto* settings = dialog != nullptr ? findDescendant<core::SettingsAboutDialog> (*dialog) : nullptr;
