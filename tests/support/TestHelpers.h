@@ -16,4 +16,8 @@ void pumpMessages (int milliseconds = 20);
     thread) goes on delivering messages; returns once the call has returned. A call that has not
     returned within a minute ends the program. */
 void callFromHostThread (const std::function<void()>& call);
+
+/** Runs the JUCE message loop until the condition holds or the time is up; returns the
+    condition. */
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 10000);
 }
