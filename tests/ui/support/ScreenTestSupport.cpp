@@ -2,6 +2,8 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "support/ScreenTestSupport.h"
 
+#include "host/ScreenGrab.h"
+
 #include <X11/extensions/XTest.h>
 
 #include <stdexcept>
@@ -177,6 +179,12 @@ juce::Colour screenPixel (int x, int y)
                          (juce::uint8) (pixel & 0xFF));
 }
 
+juce::Image screenImage (juce::Rectangle<int> area)
+{
+    syncWithProgram();
+    return plaxels::ui::grabScreen (area);
+}
+
 bool closeTo (juce::Colour actual, juce::Colour expected, int tolerance)
 {
     return std::abs (actual.getRed() - expected.getRed()) <= tolerance
@@ -187,6 +195,12 @@ bool closeTo (juce::Colour actual, juce::Colour expected, int tolerance)
 bool waitForScreenColour (int x, int y, juce::Colour expected, int tolerance)
 {
     return pumpUntil ([=] { return closeTo (screenPixel (x, y), expected, tolerance); });
+}
+
+bool hasWindowTitled (const juce::String& title)
+{
+    juce::ChildProcess xwininfo;
+    return xwininfo.start ("xwininfo -root -tree") && xwininfo.readAllProcessOutput().contains ("\"" + title + "\"");
 }
 
 void movePointer (int x, int y)

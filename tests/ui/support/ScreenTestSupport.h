@@ -31,11 +31,17 @@ void runPostedMessages();
 /** The colour the screen shows at a point (opaque). */
 juce::Colour screenPixel (int x, int y);
 
+/** The screen's pixels in the area, once the program's drawing has reached the server. */
+juce::Image screenImage (juce::Rectangle<int> area);
+
 /** True when each of red, green and blue lies within tolerance. */
 bool closeTo (juce::Colour actual, juce::Colour expected, int tolerance = 2);
 
 /** Waits until the screen shows the colour at the point, within tolerance per channel. */
 bool waitForScreenColour (int x, int y, juce::Colour expected, int tolerance = 2);
+
+/** True when the X server has a top-level window of that exact title (as xwininfo lists it). */
+bool hasWindowTitled (const juce::String& title);
 
 /** Pointer and keys through the X server, as a user's would arrive. The button and key calls
     return once the program has received the event. */
