@@ -184,6 +184,10 @@ public:
     /** True once the piano loader has installed a bank; false while it runs and after it failed. */
     bool isPianoAvailable() const noexcept { return pianoAvailable.load(); }
 
+    /** The decoded piano bank once isPianoAvailable holds (the loader no longer writes it then),
+        else null. For the views' pictures of the piano. */
+    const core::dsp::PianoBank* getPianoBank() const noexcept { return pianoAvailable.load() ? pianoBank.get() : nullptr; }
+
 private:
     /** What a kit decode job carries. */
     struct KitLoadRequest
