@@ -21,8 +21,7 @@ const SkyParameters& defaultVoice()
     return voice;
 }
 
-/** The life shapes as their buttons compare them: a default voice given the PLUCK start and
-    life, then the shape. */
+/** The life shapes as their buttons compare them: each on a default voice. */
 const std::array<SkyParameters, LifeTile::numShapes>& lifeShapePresets()
 {
     static const auto presets = []
@@ -30,11 +29,7 @@ const std::array<SkyParameters, LifeTile::numShapes>& lifeShapePresets()
         std::array<SkyParameters, LifeTile::numShapes> voices;
 
         for (int i = 0; i < LifeTile::numShapes; ++i)
-        {
-            voices[(size_t) i].applyStartShape (startPluck);
-            voices[(size_t) i].applyLifeShape (lifePluck);
             voices[(size_t) i].applyLifeShape (i);
-        }
 
         return voices;
     }();

@@ -22,7 +22,8 @@ const SkyParameters& defaultVoice()
     return voice;
 }
 
-/** The start shapes as their buttons compare them: a default voice with the PLUCK life. */
+/** The start shapes as their buttons compare them: each on a default voice, which has the
+    PLUCK life. */
 const std::array<SkyParameters, numStartShapes>& startShapePresets()
 {
     static const auto presets = []
@@ -30,11 +31,7 @@ const std::array<SkyParameters, numStartShapes>& startShapePresets()
         std::array<SkyParameters, numStartShapes> voices;
 
         for (int i = 0; i < numStartShapes; ++i)
-        {
-            voices[(size_t) i].applyStartShape (startPluck);
-            voices[(size_t) i].applyLifeShape (lifePluck);
             voices[(size_t) i].applyStartShape (i);
-        }
 
         return voices;
     }();

@@ -185,17 +185,10 @@ void SoundTabView::refreshFromModel()
     const auto accent = slotColour (synthSlot);
     setAccent (pads.synthFader, accent);
     setAccent (pads.pianoFader, accent);
-    setAccent (pads.skyline, accent);
-    setAccent (pads.life, accent);
+    pads.skyline.setAccent (accent);
+    pads.life.setAccent (accent);
     pads.life.refresh();
-
-    if (const auto piano = sourceOfSlot (synthSlot) == ColourConfig::pianoSource; pads.skyline.pianoMode != piano)
-    {
-        pads.skyline.pianoMode = piano;
-        pads.skyline.diceOverrideApplied = false;
-        pads.skyline.repaint();
-    }
-
+    pads.skyline.setPianoMode (sourceOfSlot (synthSlot) == ColourConfig::pianoSource);
     pads.skyline.syncShapeButtons();
     refreshPlaysChips();
 

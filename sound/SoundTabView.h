@@ -9,6 +9,7 @@
 #include "sound/KitLoopTile.h"
 #include "sound/LifeTile.h"
 #include "sound/OutFaderTile.h"
+#include "sound/PianoHarmonics.h"
 #include "sound/SkylineTile.h"
 #include "sound/SlotStrip.h"
 
@@ -62,7 +63,7 @@ public:
     /** The voice tiles of the selected synth slot. */
     struct VoicePads
     {
-        explicit VoicePads (juce::LookAndFeel& lookAndFeel) : skyline (lookAndFeel), life (&lookAndFeel) {}
+        explicit VoicePads (juce::LookAndFeel& lookAndFeel) : skyline (lookAndFeel), life (lookAndFeel) {}
 
         SkylineTile skyline;
         LifeTile life;
@@ -148,6 +149,15 @@ private:
     //==============================================================================
     // The builders and refreshes of the tiles (SoundTabViewBuilders.cpp, SoundTabViewVoicePads.cpp).
     void buildVoicePads (VoicePads& pads, std::function<Slot()> currentSlot);
+    /** The synth parameters of the slot's voice. */
+    const SkyParameters& voiceOfCurrentSlot (int slot) const;
+    /** Stores the slot's voice record through the document's setter for that slot. */
+    void storeVoiceOfSlot (int slot, const VoiceParams& voice);
+    /** A tile's edit of the slot's synth parameters: stored with the slot's level and send,
+        published to the synth, and shown by the voice tiles. */
+    void applyVoiceEdit (int slot, const SkyParameters& sky);
+    /** The sampled piano's partials for a key into the voice; false while no bank is loaded. */
+    bool pianoHarmonics (int key, SkyParameters& voice);
     void buildKitTiles();
     void buildChordTiles();
     void refreshKitTiles();
@@ -183,6 +193,8 @@ private:
     bool kitMode = false;
     int kitSlot = sharedSlot;
     juce::Rectangle<int> divider, synthHeaderBox, kitHeaderBox, synthTitleArea, kitTitleArea;
+    /** The piano's zones as measured, kept while the tab lives. */
+    PianoHarmonicsCache pianoHarmonicsCache;
     VoicePads voicePads { pillLookAndFeel };
     core::ui::DotPad spacePad, delayPad, crushPad;
     OutFaderTile kitFader;

@@ -1,14 +1,61 @@
 #include "sound/SoundTabView.h"
 
+#include "processor/KorvaneAudioProcessor.h"
+
 namespace Korvane
 {
-void SoundTabView::buildVoicePads (VoicePads& pads, std::function<Slot()>)
+void SoundTabView::buildVoicePads (VoicePads& pads, std::function<Slot()> currentSlot)
 {
+    const auto source = [this, currentSlot]() -> const SkyParameters& { return voiceOfCurrentSlot (currentSlot()); };
+    const auto edited = [this, currentSlot] (const SkyParameters& sky) { applyVoiceEdit (currentSlot(), sky); };
+    pads.skyline.source = source;
+    pads.skyline.onChange = edited;
+    pads.skyline.pianoHarmonics = [this] (int key, SkyParameters& voice) { return pianoHarmonics (key, voice); };
+    pads.life.source = source;
+    pads.life.onChange = edited;
+
     for (auto [tile, id] : { std::pair<juce::Component*, const char*> (&pads.skyline, "skyline"), { &pads.life, "life" },
                              { &pads.synthFader, "synthFader" }, { &pads.pianoFader, "pianoFader" } })
     {
         nameChild (*tile, id);
         addChildComponent (tile);
     }
+}
+
+const SkyParameters& SoundTabView::voiceOfCurrentSlot (int slot) const
+{
+    return voiceOfSlot (slot).sky;
+}
+
+void SoundTabView::storeVoiceOfSlot (int slot, const VoiceParams& voice)
+{
+    if (slot == chordSlot)
+        model.setChordVoice (voice);
+    else if (slot == sharedSlot)
+        model.setSharedVoice (voice);
+    else
+        model.setColourVoice (juce::jlimit (0, 3, slot), voice);
+}
+
+void SoundTabView::applyVoiceEdit (int slot, const SkyParameters& sky)
+{
+    auto voice = voiceOfSlot (slot);
+    voice.sky = sky;
+    storeVoiceOfSlot (slot, voice);
+    processor.pushSynthParameters();
+    voicePads.skyline.syncShapeButtons();
+    voicePads.life.refresh();
+    voicePads.synthFader.repaint();
+}
+
+bool SoundTabView::pianoHarmonics (int key, SkyParameters& voice)
+{
+    const auto* bank = processor.getPianoBank();
+
+    if (bank == nullptr)
+        return false;
+
+    pianoHarmonicsForKey (pianoHarmonicsCache, *bank, key).copyInto (voice);
+    return true;
 }
 }

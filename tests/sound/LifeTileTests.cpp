@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "editor/PillLookAndFeel.h"
+#include "TileTestSupport.h"
 #include "sound/LifeTile.h"
 #include "support/ImageCompare.h"
-#include "support/MouseEvents.h"
 
 #include <cmath>
 #include <functional>
@@ -12,30 +11,18 @@ using Korvane::LifeTile;
 using Korvane::SkyLive;
 using Korvane::SkyLives;
 using Korvane::SkyParameters;
-using plaxels::test::mouseEventAt;
 
 namespace
 {
-/** A tile of the size the SOUND tab gives it at 1200 × 700, editing one voice that its hooks
-    keep, with a clock the test steps by exact milliseconds. */
-struct LifeFixture
+/** A tile of the size the SOUND tab gives it at 1200 × 700, with a clock the test steps by
+    exact milliseconds. */
+struct LifeFixture : plaxels::test::TileFixture<LifeTile>
 {
-    explicit LifeFixture (int width = 257, int height = 336)
+    explicit LifeFixture (int width = 257, int height = 336) : TileFixture (width, height)
     {
-        tile.source = [this]() -> const SkyParameters& { return voice; };
-        tile.onChange = [this] (const SkyParameters& edited)
-        {
-            voice = edited;
-            ++changes;
-        };
         tile.clock = [this] { return nowMs; };
-        tile.setSize (width, height);
         tile.refresh();
     }
-
-    void press (juce::Point<float> p) { tile.mouseDown (mouseEventAt (tile, p)); }
-    void drag (juce::Point<float> p) { tile.mouseDrag (mouseEventAt (tile, p)); }
-    void release (juce::Point<float> p) { tile.mouseUp (mouseEventAt (tile, p)); }
 
     /** A press at from, a drag event at each point a stepMs after the one before, a release at
         the last. */
@@ -61,29 +48,6 @@ struct LifeFixture
         return { plot.getX() + x * plot.getWidth(), plot.getY() + y * plot.getHeight() };
     }
 
-    juce::StringArray lit()
-    {
-        juce::StringArray names;
-
-        for (int i = 0; i < LifeTile::numShapes; ++i)
-            if (tile.getShapeButton (i).getToggleState())
-                names.add (tile.getShapeButton (i).getButtonText());
-
-        return names;
-    }
-
-    juce::Image paintTile()
-    {
-        juce::Image image (juce::Image::ARGB, tile.getWidth(), tile.getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        tile.paint (g);
-        return image;
-    }
-
-    core::ui::PillLookAndFeel lookAndFeel;
-    LifeTile tile { lookAndFeel };
-    SkyParameters voice;
-    int changes = 0;
     double nowMs = 5000.0;
 };
 

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "editor/PillLookAndFeel.h"
+#include "TileTestSupport.h"
 #include "engine/synth/RandomTimbre.h"
 #include "sound/SkylineTile.h"
-#include "support/MouseEvents.h"
 #include "support/ScopedEnvironment.h"
 
 #include <cstring>
@@ -11,7 +10,6 @@
 using Korvane::SkyLive;
 using Korvane::SkyParameters;
 using Korvane::SkylineTile;
-using plaxels::test::mouseEventAt;
 
 namespace
 {
@@ -27,65 +25,23 @@ SkyParameters withStartShape (int shape)
     return voice;
 }
 
-/** A tile of the size the SOUND tab gives it at 1200 × 700, editing one voice that its hooks
-    keep, as the tab keeps the slot's voice in the document. */
-struct SkylineFixture
+/** A tile of the size the SOUND tab gives it at 1200 × 700, its FILTER dot's presses logged. */
+struct SkylineFixture : plaxels::test::TileFixture<SkylineTile>
 {
-    explicit SkylineFixture (int width = 457, int height = 336)
+    explicit SkylineFixture (int width = 457, int height = 336) : TileFixture (width, height)
     {
-        tile.source = [this]() -> const SkyParameters& { return voice; };
-        tile.onChange = [this] (const SkyParameters& edited)
-        {
-            voice = edited;
-            ++changes;
-        };
         tile.onPress = [this] (bool down) { presses.add (down ? "down" : "up"); };
-        tile.setSize (width, height);
     }
 
     Korvane::SkylineGeometry geometry() const { return tile.skylineGeometry (voice); }
 
-    void press (juce::Point<float> p) { tile.mouseDown (mouseEventAt (tile, p)); }
-    void drag (juce::Point<float> p) { tile.mouseDrag (mouseEventAt (tile, p)); }
-    void release (juce::Point<float> p) { tile.mouseUp (mouseEventAt (tile, p)); }
-
-    void click (juce::Point<float> p)
-    {
-        press (p);
-        release (p);
-    }
-
-    /** The shape buttons that are lit. */
-    juce::StringArray lit()
-    {
-        juce::StringArray names;
-
-        for (int i = 0; i < SkylineTile::numShapes; ++i)
-            if (tile.getShapeButton (i).getToggleState())
-                names.add (tile.getShapeButton (i).getButtonText());
-
-        return names;
-    }
-
-    /** Where a value of partial i's bar or ring lies. */
+    /** Where a value of partial i's bar lies. */
     juce::Point<float> amplitudePoint (int partial, float value) const
     {
         const auto g = geometry();
         return { g.xOfRatio (g.ratioOf (partial)), g.barsBottom - value * (g.barsBottom - g.top) };
     }
 
-    juce::Image paintTile()
-    {
-        juce::Image image (juce::Image::ARGB, tile.getWidth(), tile.getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        tile.paint (g);
-        return image;
-    }
-
-    core::ui::PillLookAndFeel lookAndFeel;
-    SkylineTile tile { lookAndFeel };
-    SkyParameters voice;
-    int changes = 0;
     juce::StringArray presses;
 };
 }
