@@ -3,6 +3,7 @@
 #include "editor/HudTheme.h"
 #include "platform/NativeWindow.h"
 #include "processor/KorvaneAudioProcessor.h"
+#include "sound/SharedPadFields.h"
 
 namespace Korvane
 {
@@ -22,6 +23,13 @@ bool setStrip (SlotStrip& strip, const std::array<juce::Colour, 4>& colours, int
     strip.selected = selected;
     strip.repaint();
     return true;
+}
+
+template <typename Record>
+void showDots (core::ui::DotPad& pad, const Record& record, const PadFields<Record>& fields)
+{
+    for (int dot = 0; dot < 2; ++dot)
+        pad.setDotPosition (dot, clamp01 (record.*fields[(size_t) (2 * dot)]), clamp01 (record.*fields[(size_t) (2 * dot + 1)]));
 }
 
 template <typename Tile>
@@ -208,12 +216,8 @@ void SoundTabView::refreshFromModel()
     if (kitMode)
         refreshKitTiles();
 
-    const auto space = model.getSpace();
-    const auto delay = model.getDelay();
-    spacePad.setDotPosition (0, clamp01 (space.preDelay), clamp01 (space.mix));
-    spacePad.setDotPosition (1, clamp01 (space.size), clamp01 (space.damp));
-    delayPad.setDotPosition (0, clamp01 (delay.time), clamp01 (delay.mix));
-    delayPad.setDotPosition (1, clamp01 (delay.feedback), clamp01 (delay.age));
+    showDots (spacePad, model.getSpace(), spacePadFields);
+    showDots (delayPad, model.getDelay(), delayPadFields);
     setPadLoopState (spacePad, GestureLoopStore::spaceLane);
     setPadLoopState (delayPad, GestureLoopStore::delayLane);
 

@@ -2,6 +2,7 @@
 
 #include "platform/EnvironmentSwitch.h"
 #include "processor/KorvaneAudioProcessor.h"
+#include "sound/SharedPadFields.h"
 
 namespace Korvane
 {
@@ -50,39 +51,13 @@ void SoundTabView::onMuteClicked()
 
 void SoundTabView::onSpaceDot (int dot, float x, float y)
 {
-    auto space = model.getSpace();
-
-    if (dot == 0)
-    {
-        space.preDelay = x;
-        space.mix = y;
-    }
-    else
-    {
-        space.size = x;
-        space.damp = y;
-    }
-
-    model.setSpace (space);
+    model.setSpace (withDotValues (model.getSpace(), spacePadFields, dot, x, y));
     processor.pushSynthParameters();
 }
 
 void SoundTabView::onDelayDot (int dot, float x, float y)
 {
-    auto delay = model.getDelay();
-
-    if (dot == 0)
-    {
-        delay.time = x;
-        delay.mix = y;
-    }
-    else
-    {
-        delay.feedback = x;
-        delay.age = y;
-    }
-
-    model.setDelay (delay);
+    model.setDelay (withDotValues (model.getDelay(), delayPadFields, dot, x, y));
     processor.pushSynthParameters();
 }
 

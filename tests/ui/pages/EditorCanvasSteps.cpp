@@ -159,9 +159,12 @@ bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEdi
 
     if (verb == "blocks" && playing)
     {
-        runBlocks (processor, argument.getIntValue(), midiLines, blocksRun);
+        runBlocks (processor, argument.getIntValue(), midiLines, blocksRun, &rendered);
         return true;
     }
+
+    if (verb == "wav")
+        return writeAudio (juce::File (argument));
 
     if (verb == "batches")
         return dumpBatches (editor);
@@ -220,9 +223,13 @@ void EditorCanvasSteps::prepare (KorvaneAudioProcessor& player)
     player.prepareToPlay (sampleRate, blockSize);
 }
 
-void EditorCanvasSteps::runBlocks (KorvaneAudioProcessor& player, int count, juce::StringArray& lines, int& blockNumber)
+void EditorCanvasSteps::runBlocks (KorvaneAudioProcessor& player, int count, juce::StringArray& lines, int& blockNumber,
+                                   juce::AudioBuffer<float>* audio)
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
+
+    if (audio != nullptr)
+        audio->setSize (2, audio->getNumSamples() + juce::jmax (0, count) * blockSize, true, false, true);
 
     for (int i = 0; i < count; ++i)
     {
@@ -239,9 +246,31 @@ void EditorCanvasSteps::runBlocks (KorvaneAudioProcessor& player, int count, juc
                                + juce::String (m.getChannel()) + " " + juce::String (m.getNoteNumber()));
         }
 
+        if (audio != nullptr)
+            for (int channel = 0; channel < 2; ++channel)
+                audio->copyFrom (channel, blockNumber * blockSize, buffer, channel, 0, blockSize);
+
         samples += blockSize;
         ++blockNumber;
     }
+}
+
+bool EditorCanvasSteps::writeAudio (const juce::File& file) const
+{
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+
+    if (stream == nullptr)
+        return false;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
+
+    if (writer == nullptr)
+        return false;
+
+    stream.release();
+    return writer->writeFromAudioSampleBuffer (rendered, 0, rendered.getNumSamples());
 }
 
 bool EditorCanvasSteps::dumpBatches (KorvaneAudioProcessorEditor& editor)

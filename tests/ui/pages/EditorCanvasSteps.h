@@ -18,6 +18,7 @@ namespace plaxels::ui
     switches the draw mode as the rail does, 'clear-curve COLOUR' and 'curve-range
     COLOUR,HIGH,LOW' edit a lane as another view would, and 'burst N X0,Y0,X1,Y1' sends N drags
     that jump between the two points with no message-loop turn between them, the last to X1,Y1.
+    'wav FILE' writes the audio of every block run so far (stereo, 32-bit float at 65536 Hz).
 
     Report: each plaxel ('plaxel ID COLOUR X Y WIDTH HEIGHT'), the canvas's view window and brush
     colour, whether it pinches, the colour selector's colour, the keys that went past the editor
@@ -48,8 +49,10 @@ private:
     /** Prepares a processor to play at this transport, lane i sending on MIDI channel i + 1. */
     void prepare (KorvaneAudioProcessor& player);
     /** Plays count blocks of the processor, adding its note events to lines with their block
-        numbers counted on from blockNumber. */
-    void runBlocks (KorvaneAudioProcessor& player, int count, juce::StringArray& lines, int& blockNumber);
+        numbers counted on from blockNumber and, when audio is given, its output to audio. */
+    void runBlocks (KorvaneAudioProcessor& player, int count, juce::StringArray& lines, int& blockNumber,
+                    juce::AudioBuffer<float>* audio = nullptr);
+    bool writeAudio (const juce::File& file) const;
     /** False when the editor has no canvas or GL background. */
     bool dumpBatches (KorvaneAudioProcessorEditor& editor);
 
@@ -58,6 +61,8 @@ private:
     juce::int64 samples = 0;
     int blocksRun = 0;
     juce::StringArray midiLines, passedKeys, batchLines, restoredCurves, restoredMidiLines;
+    /** The output of the blocks run on this processor. */
+    juce::AudioBuffer<float> rendered;
     int batchDumps = 0;
     std::vector<Plaxel> restored;
     bool wasRestored = false;

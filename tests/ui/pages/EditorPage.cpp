@@ -4,6 +4,7 @@
 #include "canvas/RailFlyout.h"
 #include "canvas/RailLane.h"
 #include "editor/PlaceholderView.h"
+#include "pages/SoundTabReport.h"
 #include "panels/SettingsAboutDialog.h"
 #include "visuals/OpenGLBackgroundComponent.h"
 
@@ -258,6 +259,7 @@ juce::StringArray EditorPage::report()
                                    : "dialog " + juce::String (dialog->isOnDesktop() ? "native " : "card ") + dialog->getName()
                                          + " page " + settings->getCurrentPage());
     describeRail (content, processor.getModel(), lines);
+    reportSoundTab (content, processor, lines);
     canvasSteps.report (*editor, lines);
     presetSteps.report (*editor, lines);
     return lines;

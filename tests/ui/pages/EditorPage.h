@@ -22,7 +22,8 @@ namespace plaxels::ui
     the MIDI lamp and the flashes move with no audio device.
 
     EditorCanvasSteps adds the steps and report lines of the canvas and the document,
-    EditorPresetSteps those of the preset slot and drawer. */
+    EditorPresetSteps those of the preset slot and drawer, and reportSoundTab those of the
+    SOUND tab. */
 class EditorPage : public juce::Component,
                    public UiPage::Scripted
 {

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "editor/HudTheme.h"
+#include "sound/SoundTabLayout.h"
+#include "support/HostAudio.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScreenTestSupport.h"
+
+using namespace plaxels::uitest;
+using plaxels::test::ScopedEnvironment;
+using Bounds = juce::Rectangle<int>;
+
+namespace
+{
+// The SOUND tab's button in the top bar, and the tab's top in the window, at 1200 × 700.
+constexpr const char* soundTabClick = "click 596,26";
+constexpr int tabTop = 52;
+// One plaxel on each lane, a quarter of the loop after the one before, as the playing page has.
+constexpr const char* plaxelsOnAllLanes = "add-plaxel 0.02,0.2,0.1,0.2,0; add-plaxel 0.27,0.35,0.1,0.2,1; "
+                                          "add-plaxel 0.52,0.5,0.1,0.2,2; add-plaxel 0.77,0.65,0.1,0.2,3";
+// A note of 40 ms at the loop's start, the rest of the two-second bar silent.
+constexpr const char* shortNote = "add-plaxel 0,0.3,0.02,0.2,0";
+
+juce::StringArray editorArguments()
+{
+    return { "--page=editor", "--size=1200x700", "--after=100" };
+}
+
+/** The editor on the SOUND tab after a real click on it, then the script. */
+HostRun runSoundTab (const juce::String& script = {})
+{
+    const ScopedEnvironment environment ({ { "HX_STANDALONE_TRANSPORT", "1" }, { "HX_UITEST_FREEZE", "1" } });
+    auto arguments = editorArguments();
+    arguments.add ("--actions=" + juce::String (soundTabClick) + (script.isEmpty() ? "" : "; " + script));
+    return runHost (arguments);
+}
+
+AudioRun runSoundTabForAudio (const juce::String& script)
+{
+    const ScopedEnvironment environment ({ { "HX_STANDALONE_TRANSPORT", "1" }, { "HX_UITEST_FREEZE", "1" } });
+    return runHostForAudio (editorArguments(), juce::String (soundTabClick) + "; " + script);
+}
+
+/** One run of the shown tab, whose report and PNG several tests read. */
+const HostRun& shownTab()
+{
+    static const HostRun run = runSoundTab();
+    return run;
+}
+
+juce::String point (juce::Point<int> p)
+{
+    return juce::String (p.x) + "," + juce::String (p.y);
+}
+
+juce::String clickOn (const juce::String& componentId)
+{
+    return "click " + point (shownTab().bounds (componentId).getCentre());
+}
+
+/** Where a value pair of a pad's dot lies on the screen, from the report's dot area. */
+juce::Point<int> dotPoint (const HostRun& run, const juce::String& pad, int dot, float x, float y)
+{
+    const auto f = juce::StringArray::fromTokens (run.value ("dotArea " + pad + " " + juce::String (dot)), " ", {});
+    const auto area = juce::Rectangle<float> (f[0].getFloatValue(), f[1].getFloatValue(), f[2].getFloatValue(), f[3].getFloatValue());
+    return { juce::roundToInt (area.getX() + x * area.getWidth()), juce::roundToInt (area.getBottom() - y * area.getHeight()) };
+}
+
+/** A real drag of a pad's dot from where it is to the values given. */
+juce::String dragDot (const juce::String& pad, int dot, juce::Point<float> from, juce::Point<float> to)
+{
+    const auto& run = shownTab();
+    const auto a = dotPoint (run, pad, dot, from.x, from.y), b = dotPoint (run, pad, dot, to.x, to.y);
+    return "press " + point (a) + "; move " + point ((a + b) / 2) + "; move " + point (b) + "; release " + point (b);
+}
+
+std::vector<float> fieldsOf (const HostRun& run, const juce::String& key)
+{
+    std::vector<float> values;
+
+    for (const auto& field : juce::StringArray::fromTokens (run.value (key), " ", {}))
+        values.push_back (field.getFloatValue());
+
+    return values;
+}
+
+/** The brightest red channel in an area of the shot. */
+int brightest (const juce::Image& shot, Bounds area)
+{
+    int most = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            most = juce::jmax (most, (int) shot.getPixelAt (x, y).getRed());
+
+    return most;
+}
+
+Bounds inWindow (Bounds contentOfTab)
+{
+    return contentOfTab.translated (0, tabTop);
+}
+}
+
+TEST (SoundTabWindow, TheActiveHeaderBoxIsFilledInTheSlotColourAndTheChordHeaderShowsOffAndMute)
+{
+    const auto& run = shownTab();
+    ASSERT_TRUE (run.shot.isValid());
+    EXPECT_EQ (run.value ("component soundTab"), juce::String ("0 52 1200 648 visible"));
+
+    using namespace Korvane::SoundTabLayout;
+    const auto f = frame (1200, 648);
+    const auto synthBox = inWindow (f.synthHeaderBox), kitBox = inWindow (f.kitHeaderBox);
+    const auto midY = synthBox.getCentreY();
+    const auto text = core::HudTheme::text;
+    const auto over = [] (juce::Colour c, int alpha) { return juce::Colours::black.overlaidWith (c.withAlpha ((juce::uint8) alpha)); };
+
+    // ALL COLOURS is selected: its slot colour is the text colour.
+    EXPECT_TRUE (closeTo (run.shot.getPixelAt (synthBox.getX() + 2, midY), over (text, 0x1A), 3)) << "filled";
+    EXPECT_NEAR (run.shot.getPixelAt (synthBox.getX(), midY).getRed(), over (text, 0xD9).getRed(), 20) << "outlined";
+    EXPECT_TRUE (closeTo (run.shot.getPixelAt (kitBox.getX() + 2, midY), juce::Colours::black, 2)) << "the inactive box is empty";
+    EXPECT_TRUE (closeTo (run.shot.getPixelAt (kitBox.getX(), midY), over (text, 0x29), 3)) << "and faintly outlined";
+
+    const auto link = linkWidth (f.wide);
+    const auto synthTitle = inWindow (slotRow (f.synthRow, f.stacked, f.longMute, link, 0).title).reduced (8, 0);
+    const auto kitTitle = inWindow (slotRow (f.kitRow, f.stacked, f.longMute, link, 0).title).reduced (8, 0);
+    EXPECT_GT (brightest (run.shot, synthTitle), over (text, 0xF2).getRed() - 12) << "SYNTH, bright";
+    EXPECT_NEAR (brightest (run.shot, kitTitle), over (text, 0x6B).getRed(), 12) << "KIT, dim";
+
+    const auto chordTitle = inWindow (f.chordTitleArea);
+    EXPECT_GT (brightest (run.shot, chordTitle.withWidth (44)), over (text, 0xF2).getRed() - 12) << "CHORD";
+    EXPECT_NEAR (brightest (run.shot, chordTitle.withTrimmedLeft (44)), over (text, 140).getRed(), 12) << "OFF at 0.55";
+    EXPECT_EQ (run.bounds ("chordMute"), inWindow (f.chordMute));
+    EXPECT_GT (brightest (run.shot, run.bounds ("chordMute").reduced (12, 8)), 100) << "MUTE";
+}
+
+TEST (SoundTabWindow, TheSynthMuteSilencesTheSynthFromTheNextBlockAndLeavesTheMidiAlone)
+{
+    const auto mute = clickOn ("synthMute");
+    const juce::String before = juce::String (plaxelsOnAllLanes) + "; play; blocks 128";
+    const auto plain = runSoundTabForAudio (before + "; blocks 256; blocks 256");
+    const auto muted = runSoundTabForAudio (before + "; " + mute + "; blocks 256; " + mute + "; blocks 256; " + clickOn ("chordMute"));
+
+    ASSERT_EQ (plain.left.size(), (size_t) (640 * 512));
+    ASSERT_EQ (muted.left.size(), plain.left.size());
+    EXPECT_EQ (muted.midi(), plain.midi()) << "the notes go out as before";
+    EXPECT_FALSE (plain.midi().isEmpty());
+
+    EXPECT_TRUE (std::equal (plain.left.begin(), plain.left.begin() + 128 * 512, muted.left.begin())) << "the same until the click";
+
+    // From the first muted block only the effects' tails of earlier notes are left: the notes
+    // at 1.04 and 2.04 s bring nothing new.
+    for (const auto note : { 1.04, 2.04 })
+    {
+        EXPECT_LT (muted.rms (note, note + 0.1), 0.05 * plain.rms (note, note + 0.1)) << note;
+        EXPECT_LE (muted.rms (note, note + 0.1), muted.rms (note - 0.1, note) * 1.01) << "no onset at " << note;
+    }
+
+    // Muted again, the synth sounds again from the next block on.
+    EXPECT_GT (muted.rms (3.04, 3.2), 0.8 * plain.rms (3.04, 3.2));
+    EXPECT_EQ (muted.run.value ("soundMutes"), juce::String ("0 0 1")) << "the chord MUTE sets only the chord flag";
+}
+
+TEST (SoundTabWindow, ASpaceDragStoresSizeAndDampAndALargerRoomRingsLonger)
+{
+    const auto play = juce::String ("; ") + shortNote + "; play; blocks 256";
+    const auto small = runSoundTabForAudio (dragDot ("spacePad", 1, { 0.5f, 0.4f }, { 0.5f, 0.7f }) + play);
+    const auto large = runSoundTabForAudio (dragDot ("spacePad", 1, { 0.5f, 0.4f }, { 0.9f, 0.7f }) + play);
+
+    // SIZE is the first field and DAMP the fourth; PRE and MIX keep their values.
+    const auto stored = fieldsOf (large.run, "soundSpace");
+    ASSERT_EQ (stored.size(), (size_t) 4);
+    EXPECT_NEAR (stored[0], 0.9f, 0.01f);
+    EXPECT_FLOAT_EQ (stored[1], 0.25f);
+    EXPECT_FLOAT_EQ (stored[2], 0.1f);
+    EXPECT_NEAR (stored[3], 0.7f, 0.01f);
+    EXPECT_NEAR (fieldsOf (small.run, "soundSpace")[0], 0.5f, 0.01f);
+
+    // The same note, its tail well after it ended.
+    EXPECT_NEAR (small.rms (0.0, 0.05), large.rms (0.0, 0.05), 0.2 * small.rms (0.0, 0.05));
+    EXPECT_GT (large.rms (0.8, 1.6), 2.0 * small.rms (0.8, 1.6));
+}
+
+TEST (SoundTabWindow, ADelayDotDraggedToTheTopRightStoresTimeAndMixOneAndEchoesOneAndAHalfSecondsLater)
+{
+    const auto run = runSoundTabForAudio (dragDot ("delayPad", 0, { 0.45f, 0.0f }, { 1.2f, 1.2f }) + "; " + shortNote
+                                          + "; play; blocks 256");
+    const auto stored = fieldsOf (run.run, "soundDelay");
+    ASSERT_EQ (stored.size(), (size_t) 4);
+    EXPECT_EQ (stored[0], 1.0f);
+    EXPECT_EQ (stored[1], 1.0f);
+    EXPECT_FLOAT_EQ (stored[2], 0.35f) << "FB kept";
+
+    // The note's first echo lifts the signal out of the decayed tail 1.5 s after the note.
+    const auto tail = run.rms (1.3, 1.45);
+    EXPECT_GT (run.rms (1.5, 1.55), 100.0 * tail);
+
+    const auto firstAbove = [&run] (double from, double to)
+    {
+        const auto begin = run.left.begin() + (long) (from * hostAudioRate), end = run.left.begin() + (long) (to * hostAudioRate);
+        const auto peak = std::abs (*std::max_element (begin, end, [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+        const auto at = std::find_if (begin, end, [peak] (float v) { return std::abs (v) > 0.1f * peak; });
+        return (double) (at - run.left.begin()) / hostAudioRate;
+    };
+
+    EXPECT_NEAR (firstAbove (1.3, 1.7) - firstAbove (0.0, 0.2), 1.5, 0.005);
+}
+
+TEST (SoundTabWindow, TwentyOpensAndClosesOfTheEditorOnTheSoundTab)
+{
+    const ScopedEnvironment tab ({ { "HX_PLAXELS_UITEST_TAB", "sound" } });
+    const auto run = runHost ({ "--page=editor", "--size=1200x700", "--after=100", "--actions=reopen 20" });
+    EXPECT_EQ (run.value ("component soundTab"), juce::String ("0 52 1200 648 visible"));
+    EXPECT_EQ (run.value ("component spacePad").endsWith ("visible"), true);
+}
