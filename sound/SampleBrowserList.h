@@ -97,7 +97,6 @@ public:
     juce::Rectangle<float> rowBounds (int row) const noexcept;
     /** The part of a file row that auditions the file. */
     juce::Rectangle<float> playZone (int row) const noexcept;
-    const juce::Rectangle<float>& getListArea() const noexcept { return listArea; }
 
 private:
     void requestScan();

@@ -131,3 +131,29 @@ TEST (PreviewPlayer, AFileThatCannotBeReadChangesNothingAndRenderingNeverAllocat
 
     EXPECT_NEAR (block.getSample (1, 10), -0.5f, 1.0e-3f);
 }
+
+TEST (PreviewPlayer, ALoadWhilePlayingOrFadingStartsTheNewFileFromItsStartAtFullGain)
+{
+    PreviewRig rig;
+    const auto first = rig.wav ("first.wav", 44100, 1, 44100, [] (int, int) { return 0.5f; });
+    const auto second = rig.wav ("second.wav", 44100, 1, 44100, [] (int, int i) { return (float) (i % 100) / 200.0f; });
+
+    for (const auto fading : { false, true })
+    {
+        ASSERT_TRUE (rig.player.load (first, rig.formats));
+        rig.renderChannel (0, 2048);
+
+        if (fading)
+        {
+            rig.player.stop();
+            rig.renderChannel (0, 1024);
+        }
+
+        ASSERT_TRUE (rig.player.load (second, rig.formats));
+        EXPECT_EQ (rig.player.playingFile(), second);
+        const auto out = rig.renderChannel (0, 512);
+
+        for (int i = 0; i < 512; ++i)
+            ASSERT_NEAR (out[(size_t) i], (float) (i % 100) / 200.0f, 1.0e-4f) << "fading " << fading << ", sample " << i;
+    }
+}
