@@ -142,4 +142,8 @@ TEST (EditorSettingsWindow, TheEditorClosesCleanlyWithTheDrawerAFlyoutAPopupOrAC
     }
 
     EXPECT_EQ (flyoutCloses, 5) << "each flyout's close hook ran once";
+
+    // A press goes to the desktop's global listeners: an open drawer's must have left with it.
+    TestWindow window ({ 0, 0, 200, 200 }, juce::Colours::black);
+    click (100, 100);
 }

@@ -2,6 +2,7 @@
 
 #include "panels/PresetDrawer.h"
 #include "panels/PresetSlot.h"
+#include "visuals/OpenGLBackgroundComponent.h"
 
 #include <cmath>
 
@@ -97,6 +98,9 @@ void EditorPresetSteps::describe (KorvaneAudioProcessorEditor& editor, juce::Str
     auto& name = drawer->getNameEditor();
     lines.add ("drawerName " + juce::String (name.isVisible() ? "visible " : "hidden ") + name.getText());
     lines.add ("drawerSearch " + drawer->getSearchEditor().getText());
+
+    if (auto* gl = viewOf<Korvane::OpenGLBackgroundComponent> (editor, "glBackground"))
+        lines.add ("glSuspended " + juce::String ((int) gl->isSuspended()));
 
     const auto& rows = drawer->getRows();
 

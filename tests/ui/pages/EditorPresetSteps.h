@@ -15,7 +15,7 @@ namespace plaxels::ui
 
     Report: 'presetSlot NUMBER NAME' as the slot paints them; 'drawer TARGET AMOUNT PINNED
     SCROLL MAXSCROLL EDITMODE DELETEROW'; 'drawerError TEXT'; 'drawerName VISIBLE TEXT' of the
-    name field; 'drawerSearch TEXT'; and one 'drawerRow I KIND INSIDE OPEN LABEL' per row
+    name field; 'drawerSearch TEXT'; 'glSuspended 0|1' of the GL background; and one 'drawerRow I KIND INSIDE OPEN LABEL' per row
     (KIND preset, folder or pending). */
 class EditorPresetSteps
 {
