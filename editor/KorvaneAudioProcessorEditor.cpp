@@ -104,11 +104,8 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     pitchSequencer->setFeedbackBlock (feedback);
     hudOverlay = std::make_unique<HudCanvasOverlay> (*this);
 
-    for (auto* layer : { (juce::Component*) backgroundVisual.get(), (juce::Component*) gateFlash.get() })
-    {
-        layer->setInterceptsMouseClicks (false, false);
-        layer->setOpaque (false);
-    }
+    backgroundVisual->setInterceptsMouseClicks (false, false);
+    backgroundVisual->setOpaque (false);
 
     const std::pair<juce::Component*, const char*> canvasLayers[] = {
         { backgroundVisual.get(), "backgroundVisual" }, { gateFlash.get(), "gateFlash" },

@@ -11,6 +11,7 @@
 #include "platform/AppDataFolder.h"
 #include "support/ComponentSearch.h"
 #include "support/PresetDrawerUser.h"
+#include "support/RepaintCounter.h"
 #include "support/ScopedEnvironment.h"
 #include "tuning/ScaleStripView.h"
 #include "visuals/BackgroundVisualizationComponent.h"
@@ -248,6 +249,59 @@ TEST (EditorHooks, TheSettingsPagesConfigReachesBothBackgroundsAndTheOverlays)
         EXPECT_EQ (gateFlash.isVisible(), ! glPlane);
         EXPECT_TRUE (gl.configChanged) << "the overlays were applied";
     }
+}
+
+TEST (EditorHooks, WithoutTheGPUPlaneANotePlayedWashesTheCanvasInItsLaneColourWhileItsFlashLives)
+{
+    const plaxels::test::ScopedEnvironment cards { { "HX_INWINDOW_DIALOGS", "1" } };
+    EditorRig rig;
+    auto* tab = dynamic_cast<Korvane::SettingsTab*> (openSettingsCard (rig).getSettingsPage());
+    ASSERT_NE (tab, nullptr);
+    Korvane::VisualizationConfig config;
+    config.glPlane = false;
+    tab->onConfigChanged (config);
+
+    auto& wash = rig.view<Korvane::GateFlashOverlay> ("gateFlash");
+    ASSERT_TRUE (wash.isVisible());
+    auto& repaints = plaxels::test::countRepaints (wash);
+    // Painted into an image: the counter takes the place of the component's own cache.
+    const auto centre = [&wash]
+    {
+        juce::Image image (juce::Image::ARGB, wash.getWidth(), wash.getHeight(), true);
+        juce::Graphics g (image);
+        wash.paint (g);
+        return image.getPixelAt (wash.getWidth() / 2, wash.getHeight() / 2);
+    };
+
+    rig.processor.getModel().addPlaxel (0.0f, 0.5f, 0.1f, 0.1f, 2);
+    rig.editor->timerCallback();
+    EXPECT_EQ (centre().getAlpha(), 0) << "nothing played yet";
+    EXPECT_EQ (repaints.count, 0);
+
+    // Stamped with the clock of the last tick: the flash is at its height until the next one.
+    plaxels::test::playEngineBlock (rig.processor, 0.0);
+    ASSERT_TRUE (rig.processor.getNoteFeedback().lanes[2].sounding.load());
+    const auto lit = centre();
+    EXPECT_NEAR (lit.getAlpha(), 31, 1) << "0.12 of the lane's colour";
+    EXPECT_NEAR (lit.getHue(), juce::Colour (0xFFFFFF00).getHue(), 0.02f) << lit.toString();
+
+    // A tick within the flash's 150 ms repaints the wash; a tick on a loaded machine may come
+    // later, so the hit is stamped afresh until one does.
+    auto& feedback = rig.processor.getNoteFeedback();
+
+    for (int attempt = 0; attempt < 20 && repaints.count == 0; ++attempt)
+    {
+        feedback.lanes[2].hitMs = feedback.nowMs.load();
+        rig.editor->timerCallback();
+    }
+
+    EXPECT_GT (repaints.count, 0);
+
+    feedback.lanes[2].hitMs = feedback.nowMs.load() - Korvane::NoteFeedback::laneFlashMs;
+    const auto after = repaints.count;
+    rig.editor->timerCallback();
+    EXPECT_EQ (repaints.count, after) << "no flash lives";
+    EXPECT_EQ (centre().getAlpha(), 0);
 }
 
 TEST (EditorHooks, ThePitchCurvesTakeClicksExactlyWhileTheDocumentIsInCurveMode)

@@ -20,6 +20,20 @@ inline void PrintTo (const Rectangle<int>& r, std::ostream* os)
 
 namespace plaxels::test
 {
+/** The rate and block size at which playEngineBlock plays. */
+constexpr double engineBlockRate = 48000.0;
+constexpr int engineBlockSize = 512;
+
+/** The engine plays one block at a position in quarter notes, at 120 BPM, as the processor's
+    audio thread would. */
+inline void playEngineBlock (KorvaneAudioProcessor& processor, double quarters)
+{
+    juce::MidiBuffer midi;
+    auto& engine = processor.getEngine();
+    engine.setTransport (true, engineBlockRate, 120.0, quarters);
+    engine.processBlock (engineBlockSize, midi);
+}
+
 /** Deletes a processor's editor as a host's wrapper does, telling the processor first. */
 template <typename Editor>
 void closeEditor (juce::AudioProcessor& processor, std::unique_ptr<Editor>& editor)

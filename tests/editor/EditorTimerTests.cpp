@@ -20,18 +20,6 @@ namespace property = core::HudTheme::property;
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-
-/** The engine plays one block at a position, as the processor's audio thread would. */
-void playBlock (KorvaneAudioProcessor& processor, double quarters)
-{
-    juce::MidiBuffer midi;
-    auto& engine = processor.getEngine();
-    engine.setTransport (true, sampleRate, 120.0, quarters);
-    engine.processBlock (blockSize, midi);
-}
-
 std::optional<juce::uint32> buttonColour (juce::Button& button)
 {
     if (const auto* value = button.getProperties().getVarPointer (property::buttonColour))
@@ -56,7 +44,7 @@ TEST (EditorTimer, TheMidiLampLightsInTheLaneColourOfANoteOnAndGoesOutInFifteenT
     tick (rig);
     EXPECT_FALSE (buttonColour (midi).has_value()) << "dark before any note";
 
-    playBlock (rig.processor, 0.0);
+    playEngineBlock (rig.processor, 0.0);
     ASSERT_EQ (rig.processor.getEngine().getMidiNoteOnCount(), 1);
     tick (rig);
     EXPECT_EQ (buttonColour (midi), std::optional<juce::uint32> (0xFFFF00FF));
@@ -76,7 +64,7 @@ TEST (EditorTimer, AnEditorOpenedAgainLightsTheMidiLampOnlyForNotesSentSinceItOp
     auto& model = rig.processor.getModel();
     model.addPlaxel (0.0f, 0.5f, 0.1f, 0.1f, 0);
     model.addPlaxel (0.05f, 0.5f, 0.1f, 0.1f, 1);
-    playBlock (rig.processor, 0.0);
+    playEngineBlock (rig.processor, 0.0);
     ASSERT_EQ (rig.processor.getEngine().getMidiNoteOnCount(), 1);
 
     closeEditor (rig.processor, rig.editor);
@@ -87,9 +75,9 @@ TEST (EditorTimer, AnEditorOpenedAgainLightsTheMidiLampOnlyForNotesSentSinceItOp
     EXPECT_FALSE (buttonColour (midi).has_value());
 
     // The transport plays on to the second plaxel.
-    const auto blockQuarters = blockSize / sampleRate * 2.0;
+    const auto blockQuarters = engineBlockSize / engineBlockRate * 2.0;
     for (int block = 1; block < 400 && rig.processor.getEngine().getMidiNoteOnCount() < 2; ++block)
-        playBlock (rig.processor, block * blockQuarters);
+        playEngineBlock (rig.processor, block * blockQuarters);
 
     ASSERT_EQ (rig.processor.getEngine().getMidiNoteOnCount(), 2);
     tick (rig);
