@@ -1,6 +1,7 @@
 #include "visuals/OpenGLBackgroundComponent.h"
 
 #include "canvas/PlaxelsPlaneRenderer.h"
+#include "platform/EnvironmentSwitch.h"
 #include "platform/NativeWindow.h"
 
 #include <cmath>
@@ -8,6 +9,7 @@
 namespace Korvane
 {
 OpenGLBackgroundComponent::OpenGLBackgroundComponent()
+    : paced (core::environmentValue ("HX_PLAXELS_TEST_UNPACED_GL").isEmpty())
 {
     context.setRenderer (this);
     context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
@@ -132,6 +134,9 @@ void OpenGLBackgroundComponent::attach()
         return;
     }
 
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()))
+        pacer.setFramesPerSecond (display->verticalFrequencyHz.value_or (0.0));
+
     contextsAtAttach = contextsCreated.load();
     setAttached (true);
 
@@ -214,14 +219,21 @@ void OpenGLBackgroundComponent::newOpenGLContextCreated()
         planeRenderer.reset();
     }
 
+    pacer.restart();
     initialised = true;
     ++contextsCreated;
 }
 
 void OpenGLBackgroundComponent::renderOpenGL()
 {
+    // A frame that paints the children holds the message thread's lock: it may not wait.
+    if (paced)
+        pacer.frameStarting (! juce::MessageManager::existsAndIsLockedByCurrentThread());
+
     if (! initialised)
         return;
+
+    ++framesDrawn;
 
     int width = 0, height = 0;
 

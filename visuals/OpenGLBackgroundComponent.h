@@ -2,6 +2,7 @@
 
 #include "canvas/PlaneSnapshot.h"
 #include "processor/document/SpinLock.h"
+#include "visuals/FramePacer.h"
 #include "visuals/PulseRing.h"
 #include "visuals/VisualizationConfig.h"
 
@@ -18,7 +19,9 @@ namespace Korvane
 /** The OpenGL background behind the canvas page. It owns an OpenGL context whose render thread
     clears each frame to the background's dark colour and draws the plane from the latest
     snapshot with a PlaxelsPlaneRenderer; JUCE paints the children (the canvas stack) over it.
-    While no context is attached it paints the flat dark colour itself.
+    While no context is attached it paints the flat dark colour itself. Its frames keep to the
+    display's rate also where the buffer swap returns at once (FramePacer); the switch
+    HX_PLAXELS_TEST_UNPACED_GL lets them run unpaced, for measuring what that costs.
 
     Where the display cannot give it a context (no GLX, no visual, or a native context that never
     comes up), it detaches for good, logs the cause once and stays flat, so that its children
@@ -66,6 +69,8 @@ public:
 
     /** Native contexts created so far, on the render thread. */
     int getContextsCreated() const noexcept { return contextsCreated.load(); }
+    /** Frames the render thread has drawn so far. */
+    int getFramesDrawn() const noexcept { return framesDrawn.load(); }
 
     /** Set by the owner when the visual settings or the overlays changed. */
     bool configChanged = false;
@@ -103,9 +108,11 @@ private:
     /** Why this component never attaches again, or empty while it may. */
     juce::String unavailableReason;
     int contextsAtAttach = 0;
-    std::atomic<int> contextsCreated { 0 };
+    std::atomic<int> contextsCreated { 0 }, framesDrawn { 0 };
 
     // Render thread.
+    const bool paced;
+    FramePacer pacer;
     bool initialised = false;
     PlaneSnapshot frameSnapshot;
 

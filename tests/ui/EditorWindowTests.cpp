@@ -52,7 +52,7 @@ const auto divider = juce::Colour (0xFF2A2A2A);
 
 TEST (EditorWindow, TheTestHostShowsTheEditorAtTheSizeAsked)
 {
-    const auto run = runEditor ("1200x700", true);
+    const auto run = runEditor ("1200x700", true, "count-frames; wait 1000");
     ASSERT_TRUE (run.shot.isValid());
     EXPECT_EQ (run.value ("uiScale"), juce::String ("1.0000"));
     EXPECT_EQ (run.value ("logoArea"), juce::String ("1023 605 73 90"));
@@ -62,6 +62,8 @@ TEST (EditorWindow, TheTestHostShowsTheEditorAtTheSizeAsked)
 
     EXPECT_EQ (run.value ("tempo"), juce::String ("120 BPM"));
     EXPECT_EQ (run.value ("glAttached"), juce::String ("1")) << "GL ATTACHED once the window shows";
+    // Xvfb's swap waits for no display: the frames keep to 60 a second all the same.
+    EXPECT_LE (run.value ("glFramesPerSecond").getDoubleValue(), 62.0);
 
     // The divider left of the rail, and the black top bar beside it.
     EXPECT_TRUE (closeTo (pixel (run, 919, 30), divider)) << pixel (run, 919, 30).toString();

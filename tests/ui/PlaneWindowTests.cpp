@@ -178,9 +178,10 @@ TEST (PlaneWindow, WithoutGLXTheEditorStaysFlatLogsOnceAndTakesTheDrag)
 TEST (PlaneWindow, ThePlayheadGlidesBetweenFramesOfOneSnapshotForAQuarterOfASecond)
 {
     // Colour 0's playhead published once at a quarter of the 920-px plane, moving at half a loop
-    // per second: the frames alone carry it on, by at most a quarter of a second.
+    // per second: the frames alone carry it on, by at most a quarter of a second. Xvfb's swap
+    // waits for no display, yet the frames keep to 60 a second.
     const auto [run, shots] = runHostWithShots ({ "--page=plane", "--after=100" },
-                                                "wait 600; publish 0.25,0.5; shot; wait 400; shot; wait 100; shot");
+                                                "count-frames; wait 600; publish 0.25,0.5; shot; wait 400; shot; wait 100; shot");
     ASSERT_EQ (shots.size(), 3u);
     ASSERT_EQ (run.value ("glContexts"), juce::String ("1"));
 
@@ -201,4 +202,5 @@ TEST (PlaneWindow, ThePlayheadGlidesBetweenFramesOfOneSnapshotForAQuarterOfASeco
 
     EXPECT_NEAR (columns[1], 0.375 * 920, 4.0) << "moved on from 230 by the frames alone";
     EXPECT_EQ (columns[2], columns[1]) << "a quarter of a second at most";
+    EXPECT_LE (run.value ("glFramesPerSecond").getDoubleValue(), 62.0);
 }

@@ -6,7 +6,6 @@
 #include "editor/PlaceholderView.h"
 #include "pages/SoundTabReport.h"
 #include "panels/SettingsAboutDialog.h"
-#include "visuals/OpenGLBackgroundComponent.h"
 
 namespace plaxels::ui
 {
@@ -206,6 +205,11 @@ bool EditorPage::perform (const juce::String& verb, const juce::String& argument
         return true;
     }
 
+    if (auto* background = findDescendant<Korvane::OpenGLBackgroundComponent> (*editor);
+        background != nullptr
+        && backgroundSteps.perform (*background, findDescendant<Korvane::BackgroundVisualizationComponent> (*editor), verb, argument))
+        return true;
+
     if (verb != "reopen")
         return presetSteps.perform (*editor, verb, argument) || canvasSteps.perform (*this, *editor, verb, argument);
 
@@ -237,21 +241,7 @@ juce::StringArray EditorPage::report()
     lines.add ("tooltip " + shownTooltip());
 
     if (auto* background = findDescendant<Korvane::OpenGLBackgroundComponent> (*editor))
-    {
-        lines.add ("glContexts " + juce::String (background->getContextsCreated()));
-        lines.add ("glAttached " + juce::String ((int) background->isGLAttached()));
-        lines.add ("glSuspended " + juce::String ((int) background->isSuspended()));
-        lines.add ("glRepainting " + juce::String ((int) background->isRepaintingContinuously()));
-
-        // Nothing on the render thread reads the pulses yet: they wait in the ring.
-        int pulses = 0;
-        Korvane::PulseEvent pulse;
-
-        while (background->getPulseRing().pop (pulse))
-            ++pulses;
-
-        lines.add ("glPulses " + juce::String (pulses));
-    }
+        backgroundSteps.report (*background, lines);
 
     auto* dialog = editor->getOpenDialog();
     auto* settings = dialog != nullptr ? findDescendant<core::SettingsAboutDialog> (*dialog) : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/KorvaneAudioProcessorEditor.h"
+#include "pages/BackgroundSteps.h"
 #include "pages/EditorCanvasSteps.h"
 #include "pages/EditorPresetSteps.h"
 #include "pages/RealTimeHost.h"
@@ -22,8 +23,8 @@ namespace plaxels::ui
     the MIDI lamp and the flashes move with no audio device.
 
     EditorCanvasSteps adds the steps and report lines of the canvas and the document,
-    EditorPresetSteps those of the preset slot and drawer, and reportSoundTab those of the
-    SOUND tab. */
+    EditorPresetSteps those of the preset slot and drawer, BackgroundSteps those of the visual
+    background, and reportSoundTab those of the SOUND tab. */
 class EditorPage : public juce::Component,
                    public UiPage::Scripted
 {
@@ -51,6 +52,7 @@ private:
     KorvaneAudioProcessor processor;
     EditorCanvasSteps canvasSteps { processor };
     EditorPresetSteps presetSteps { processor };
+    BackgroundSteps backgroundSteps;
     std::unique_ptr<KorvaneAudioProcessorEditor> editor;
     std::unique_ptr<RealTimeHost> host;
 

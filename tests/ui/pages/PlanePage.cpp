@@ -1,3 +1,4 @@
+#include "pages/BackgroundSteps.h"
 #include "pages/UiPage.h"
 
 #include "visuals/OpenGLBackgroundComponent.h"
@@ -9,7 +10,7 @@ namespace
 /** The GL background alone at the canvas's size (920 x 523). Step "publish PHASE,RATE" hands it
     one snapshot built now, with colour 0's playhead at the phase moving at the rate in loops per
     second; nothing publishes again, so that the frames after it show what the render thread
-    makes of one snapshot. */
+    makes of one snapshot. BackgroundSteps adds its steps and report lines. */
 class PlanePage : public juce::Component,
                   public UiPage::Scripted
 {
@@ -25,7 +26,7 @@ public:
     bool perform (const juce::String& verb, const juce::String& argument) override
     {
         if (verb != "publish")
-            return false;
+            return steps.perform (background, nullptr, verb, argument);
 
         PlaneSnapshot snapshot;
         snapshot.planeEnabled = true;
@@ -36,10 +37,16 @@ public:
         return true;
     }
 
-    juce::StringArray report() override { return { "glContexts " + juce::String (background.getContextsCreated()) }; }
+    juce::StringArray report() override
+    {
+        juce::StringArray lines;
+        steps.report (background, lines);
+        return lines;
+    }
 
 private:
     Korvane::OpenGLBackgroundComponent background;
+    BackgroundSteps steps;
 };
 
 const UiPage::Registration registration ("plane", [] { return std::make_unique<PlanePage>(); });
