@@ -1,14 +1,15 @@
 #include "canvas/RailText.h"
 
+#include "engine/music/ScaleTables.h"
+
 #include <cmath>
 
 namespace Korvane
 {
 juce::String noteName (int note)
 {
-    static constexpr const char* names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     const auto n = juce::jlimit (0, 127, note);
-    return juce::String (names[n % 12]) + juce::String (n / 12 - 1);
+    return juce::String (noteNames[(size_t) (n % 12)]) + juce::String (n / 12 - 1);
 }
 
 int octaveSpan (int low, int high)

@@ -75,7 +75,7 @@ void KorvaneAudioProcessorEditor::timerCallback()
 
     // The clock's zero stays with the processor, so hits stamped while no editor was open are
     // never in the future of a new one.
-    const auto counterMs = juce::Time::getMillisecondCounterHiRes();
+    const auto counterMs = processor.uiClockCounterMs();
     const auto nowMs = (float) (counterMs - processor.uiClockOriginMs (counterMs));
     processor.getNoteFeedback().nowMs = nowMs;
     processor.getGateNowMs().store (nowMs);

@@ -28,6 +28,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -96,6 +97,10 @@ public:
         counter, taken at the first call (the first tick of the first editor) and kept while the
         processor lives, so that the clock never goes back when an editor is opened again. */
     double uiClockOriginMs (double counterMs) noexcept;
+
+    /** The high-resolution millisecond counter that the views' UI clock reads; tests replace it
+        to step the clock. Message thread. */
+    std::function<double()> uiClockCounterMs { juce::Time::getMillisecondCounterHiRes };
 
     /** Waits for the piano loader to finish. */
     void joinPianoLoader();

@@ -1,32 +1,322 @@
 #include "tuning/ScaleSequencerStrip.h"
 
+#include "engine/music/TuningRegistry.h"
+#include "platform/NativeWindow.h"
+
+#include <cmath>
+
 namespace core
 {
-ScaleSequencerStrip::ScaleSequencerStrip() : PlaceholderView ("ScaleSequencerStrip", 1) {}
-
-ScaleSequencerStrip::~ScaleSequencerStrip() = default;
-
-void ScaleSequencerStrip::tick()
+namespace
 {
-    record ("tick");
+/** 64-bit FNV-1a over whole values. */
+struct Fnv1a
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+
+    void add (std::uint64_t v) noexcept { h = (h ^ v) * 0x100000001b3ull; }
+    void add (std::int64_t v) noexcept { add ((std::uint64_t) v); }
+    void add (int v) noexcept { add ((std::int64_t) v); }
+    void add (bool v) noexcept { add ((std::uint64_t) (v ? 1 : 0)); }
+    void add (juce::Colour c) noexcept { add ((std::uint64_t) c.getARGB()); }
+    void addLevel (float level) noexcept { add ((std::int64_t) std::lround (level * 255.0f)); }
+};
 }
 
-void ScaleSequencerStrip::closePopups()
+ScaleSequencerStrip::ScaleSequencerStrip()
 {
-    record ("closePopups");
-    popup.reset();
+    addButton.setLookAndFeel (&hudLookAndFeel);
+    addButton.onClick = [this] { onAddSegment(); };
+    addAndMakeVisible (addButton);
+}
+
+ScaleSequencerStrip::~ScaleSequencerStrip()
+{
+    addButton.setLookAndFeel (nullptr);
+}
+
+void ScaleSequencerStrip::setCallbacks (Callbacks newCallbacks)
+{
+    callbacks = std::move (newCallbacks);
+}
+
+void ScaleSequencerStrip::setPalette (const ScaleStripPalette& newPalette)
+{
+    const auto accentChanged = newPalette.accent != palette.accent;
+    palette = newPalette;
+
+    if (accentChanged)
+        repaint();
+}
+
+void ScaleSequencerStrip::setPillStyle (bool pill)
+{
+    if (pill == pillStyle)
+        return;
+
+    pillStyle = pill;
+    addButton.setLookAndFeel (pill ? static_cast<juce::LookAndFeel*> (&pillLookAndFeel) : &hudLookAndFeel);
     repaint();
 }
 
-void ScaleSequencerStrip::mouseDown (const juce::MouseEvent& event)
+void ScaleSequencerStrip::setReadOnly (bool shouldBeReadOnly)
+{
+    if (shouldBeReadOnly == readOnly)
+        return;
+
+    readOnly = shouldBeReadOnly;
+    addButton.setEnabled (! readOnly);
+
+    if (readOnly)
+    {
+        closeSegmentEditor();
+
+        if (tuningPopup != nullptr && callbacks.closePopup)
+            callbacks.closePopup();
+    }
+
+    repaint();
+}
+
+//==============================================================================
+void ScaleSequencerStrip::tick()
+{
+    if (isNativeWindowHidden (*this))
+        return;
+
+    if (dragSegment < 0 && callbacks.getConfig)
+        segments = callbacks.getConfig().segments;
+
+    auto current = segments.empty() ? -1 : 0;
+    playheadPos = -1.0f;
+
+    if (callbacks.isPlaying && callbacks.playheadBars && ! segments.empty() && callbacks.isPlaying())
+    {
+        const auto total = (double) totalBars();
+        const auto p = callbacks.playheadBars();
+        auto w = std::fmod (p, total);
+
+        if (w < 0.0)
+            w += total;
+
+        playheadPos = (float) (w / total);
+        current = (int) segments.size() - 1;
+        auto cumulative = 0.0;
+
+        for (size_t i = 0; i < segments.size(); ++i)
+        {
+            cumulative += segments[i].bars;
+
+            if (cumulative > w)
+            {
+                current = (int) i;
+                break;
+            }
+        }
+
+        if (current != currentSegment && currentSegment >= 0)
+            flashLevel = 1.0f;
+    }
+
+    currentSegment = current;
+    flashLevel *= flashDecay;
+
+    if (flashLevel < 0.01f)
+        flashLevel = 0.0f;
+
+    const auto h = contentHash();
+    const auto x = playheadQuarterX();
+
+    if (h != lastHash)
+    {
+        lastHash = h;
+        lastPlayheadX = x;
+        repaint();
+    }
+    else if (x != lastPlayheadX)
+    {
+        repaintPlayheadBand (lastPlayheadX);
+        repaintPlayheadBand (x);
+        lastPlayheadX = x;
+    }
+}
+
+int ScaleSequencerStrip::playheadQuarterX() const noexcept
+{
+    if (! (playheadPos >= 0.0f && playheadPos <= 1.0f))
+        return INT_MIN;
+
+    return (int) std::lround ((segmentArea().w * playheadPos + 4.0f) * 4.0f);
+}
+
+void ScaleSequencerStrip::repaintPlayheadBand (int quarterX)
+{
+    if (quarterX == INT_MIN)
+        return;
+
+    const auto area = segmentArea();
+    repaint (juce::Rectangle<float> ((float) quarterX / 4.0f - 6.0f, (float) headerHeight() + 4.0f, 12.0f, area.h + 2.0f)
+                 .getSmallestIntegerContainer());
+}
+
+std::uint64_t ScaleSequencerStrip::contentHash() const
+{
+    Fnv1a hash;
+    hash.add ((int) segments.size());
+
+    for (size_t i = 0; i < segments.size(); ++i)
+    {
+        const auto& s = segments[i];
+        hash.add (s.root);
+        hash.add (s.scaleType);
+        hash.add (s.bars);
+        hash.add (s.pitchClassMask);
+        hash.add (s.useDegreeMask);
+        hash.add (s.degreeMask);
+        hash.add (tileColour ((int) i));
+    }
+
+    hash.add (currentSegment);
+    hash.addLevel (flashLevel);
+    const auto tuning = tuningIndex();
+    hash.add (tuning);
+
+    if (callbacks.getChordSettings && callbacks.setChordSettings)
+    {
+        const auto chord = callbacks.getChordSettings();
+
+        for (const int v : { (int) chord.triggerMode, (int) chord.everyBars, (int) chord.shape, (int) chord.strumRate,
+                             (int) chord.strumTicks, (int) chord.strumDirection, (int) chord.octave })
+            hash.add (v);
+    }
+
+    if (currentSegment < 0)
+        return hash.h;
+
+    const auto addLit = [&hash] (int i, bool lit, juce::Colour colour, float level)
+    {
+        if (! lit)
+            return;
+
+        hash.add (i);
+        hash.add (colour);
+        hash.addLevel (level);
+    };
+
+    if (tuning != 0 && callbacks.degreeHighlight)
+    {
+        const auto n = juce::jmax (1, tuningAt (tuning).definition.degreeCount);
+
+        for (int i = 0; i < n; ++i)
+        {
+            juce::Colour colour;
+            float level = 0.0f;
+            const auto lit = callbacks.degreeHighlight (i, n, colour, level);
+            addLit (i, lit, colour, level);
+        }
+    }
+    else if (tuning == 0 && callbacks.pitchClassHighlight)
+    {
+        for (int p = 0; p < 12; ++p)
+        {
+            juce::Colour colour;
+            float level = 0.0f;
+            const auto lit = callbacks.pitchClassHighlight (p, colour, level);
+            addLit (p, lit, colour, level);
+        }
+    }
+
+    return hash.h;
+}
+
+//==============================================================================
+void ScaleSequencerStrip::closePopups()
+{
+    for (auto* popup : { &segmentEditor, &tuningPopup, &chordPopup })
+    {
+        if (*popup != nullptr)
+        {
+            popup->reset();
+            popupClosedAt = clock();
+        }
+    }
+
+    repaint();
+}
+
+void ScaleSequencerStrip::closeSegmentEditor()
+{
+    if (segmentEditor == nullptr)
+        return;
+
+    if (callbacks.closePopup)
+        callbacks.closePopup();
+    else
+        closePopups();
+}
+
+void ScaleSequencerStrip::showTuningPopup()
 {
     if (! callbacks.showPopup)
         return;
 
-    popup = std::make_unique<ui::PlaceholderView> ("ScaleSequencerStrip popup");
-    popup->setComponentID ("stripPopup");
-    popup->setSize (popupWidth, popupHeight);
-    record ("showPopup");
-    callbacks.showPopup (popup.get(), { event.x, event.y, 0, 0 });
+    closeSegmentEditor();
+}
+
+void ScaleSequencerStrip::showSegmentEditor (int)
+{
+    closeSegmentEditor();
+}
+
+void ScaleSequencerStrip::showChordPopup()
+{
+    if (! (callbacks.showPopup && callbacks.getChordSettings && callbacks.setChordSettings))
+        return;
+
+    closeSegmentEditor();
+}
+
+//==============================================================================
+int ScaleSequencerStrip::tuningIndex() const
+{
+    return callbacks.getTuningIndex ? callbacks.getTuningIndex() : 0;
+}
+
+juce::Colour ScaleSequencerStrip::tileColour (int index) const
+{
+    if (callbacks.segmentColour)
+        return callbacks.segmentColour (index);
+
+    const auto hue = std::fmod (palette.accent.getHue() + (float) index * 0.0625f, 1.0f);
+    return juce::Colour (hue, palette.accent.getSaturation() * 0.7f, palette.accent.getBrightness() * 0.8f, 1.0f);
+}
+
+void ScaleSequencerStrip::storeSegments()
+{
+    if (! callbacks.setConfig)
+        return;
+
+    ScaleSequencerConfig config;
+    config.segments = segments;
+    callbacks.setConfig (config);
+}
+
+void ScaleSequencerStrip::onAddSegment()
+{
+    if ((int) segments.size() >= maxSegments)
+        return;
+
+    // The first is two bars of C major; the others copy the last one without its pitch classes.
+    ScaleSegment added;
+    added.bars = 2;
+
+    if (! segments.empty())
+        added = segments.back();
+
+    added.pitchClassMask = -1;
+    segments.push_back (added);
+
+    storeSegments();
+    repaint();
 }
 }

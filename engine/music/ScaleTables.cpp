@@ -59,6 +59,8 @@ const std::array<ScaleInfo, numScales> scaleTable {{
     { "Arpeggio",       "Arp", semitonesOf ({ 0, 4, 7 }) },
 }};
 
+const std::array<const char*, 12> noteNames { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+
 const ScaleInfo& scaleInfo (int scale) noexcept
 {
     return scaleTable[(size_t) std::clamp (scale, 0, numScales - 1)];

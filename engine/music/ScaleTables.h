@@ -18,6 +18,9 @@ static constexpr int numDocumentScaleTypes = 16;
     tunings' modes (index 0 Chromatic .. 16 Arpeggio). */
 extern const std::array<ScaleInfo, numScales> scaleTable;
 
+/** The names of the twelve pitch classes, C = 0: "C", "C#", "D", ... "B". */
+extern const std::array<const char*, 12> noteNames;
+
 /** The table entry of a scale index, clamped to 0..16. */
 const ScaleInfo& scaleInfo (int scale) noexcept;
 

@@ -141,6 +141,17 @@ float NoteFeedback::noteFlashLevel (int lane) const noexcept
     return flashLevel (nowMs.load() - lanes[lane].noteMs.load(), noteFlashMs, 2.5f);
 }
 
+float NoteFeedback::chordNoteLevel (int slot) const noexcept
+{
+    if (! isChordSlot (slot) || chordSlots[slot].note.load() < 0)
+        return 0.0f;
+
+    if (chordSlots[slot].sounding.load())
+        return 1.0f;
+
+    return flashLevel (msSinceChordRelease (slot), noteFlashMs, 2.5f);
+}
+
 float NoteFeedback::msSinceChordRelease (int slot) const noexcept
 {
     if (! isChordSlot (slot))

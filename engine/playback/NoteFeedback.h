@@ -85,6 +85,10 @@ public:
     /** Message thread: the note flash of a lane, 1 when the note is sent and 0 from noteFlashMs on. */
     float noteFlashLevel (int lane) const noexcept;
 
+    /** Message thread: 1 while the chord slot's note sounds, then the note flash since it ended;
+        0 outside 0..3 and for a slot that never played. */
+    float chordNoteLevel (int slot) const noexcept;
+
     /** Message thread: milliseconds since the chord slot's note ended; -1 outside 0..3, while it
         sounds, or when it never ended. */
     float msSinceChordRelease (int slot) const noexcept;

@@ -119,5 +119,4 @@ TEST (EditorOverlays, APopupDimsTheContentAndAPressOutsideItClosesIt)
     overlay->mouseDown (mouseEventAt (*overlay, { 5.0f, 5.0f }));
     EXPECT_EQ (content.getNumChildComponents(), childrenBefore + 1) << "the overlay is gone; the popup is its opener's";
     EXPECT_FALSE (gl.isSuspended()) << "re-attached on the canvas tab";
-    EXPECT_TRUE (strip.getStrip().countCalls ("closePopups") == 1);
 }

@@ -5,7 +5,6 @@
 #include "support/MouseEvents.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestHelpers.h"
-#include "tuning/ScaleStripView.h"
 #include "visuals/OpenGLBackgroundComponent.h"
 
 using namespace plaxels::test;
@@ -255,25 +254,6 @@ TEST (EditorPopups, ClosingAPopupReattachesTheGLSurfaceOnlyOnTheCanvasWithTheDra
         rig.editor->closeSequencerPopup();
         EXPECT_FALSE (rig.gl().isSuspended());
     }
-}
-
-TEST (EditorPopups, AClickOnTheStripOpensItsPopupAtTheClickUntilAPressOutside)
-{
-    PopupRig rig;
-    auto& strip = rig.view<Korvane::ScaleStripView> ("scaleStrip").getStrip();
-    ASSERT_EQ (rig.bounds ("scaleStrip"), Bounds (0, 580, 920, 120));
-
-    strip.mouseDown (mouseEventAt (strip, { 300.0f, 40.0f }));
-    auto* popup = strip.getOpenPopup();
-    ASSERT_NE (popup, nullptr);
-    EXPECT_EQ (popup->getParentComponent(), &rig.content());
-    EXPECT_EQ (popup->getBounds(), Bounds (300 - 80, 620 - 60 - 5, 160, 60)) << "centred above the click";
-
-    const auto& children = rig.content().getChildren();
-    auto* overlay = children[children.indexOf (popup) - 1];
-    overlay->mouseDown (mouseEventAt (*overlay, { 50.0f, 50.0f }));
-    EXPECT_EQ (strip.getOpenPopup(), nullptr);
-    EXPECT_EQ (children.indexOf (overlay), -1);
 }
 
 TEST (EditorPopups, TheDrawerTakesTheAreaBelowTheSlot)

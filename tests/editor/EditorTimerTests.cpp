@@ -8,6 +8,7 @@
 #include "support/RepaintCounter.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestHelpers.h"
+#include "tuning/ScaleStripView.h"
 #include "visuals/BackgroundVisualizationComponent.h"
 #include "visuals/OpenGLBackgroundComponent.h"
 
@@ -315,6 +316,11 @@ struct Refreshes
         rail.toggleFlyout (0, Korvane::RailView::ChipKind::Range);
         // The routing gives the GL background the document's lane colours, never these.
         gl().setThemeColours (unrefreshedTheme);
+
+        // A refresh ticks the strip, which reads the segments.
+        auto& strip = rig.view<Korvane::ScaleStripView> ("scaleStrip");
+        strip.callbacks.getConfig = [this, read = strip.callbacks.getConfig] { ++stripReads; return read(); };
+        strip.getStrip().setCallbacks (strip.callbacks);
         start = counts();
     }
 
@@ -338,12 +344,11 @@ private:
 
     std::vector<std::pair<juce::String, int>> counts() const
     {
-        const auto placeholder = [this] (const char* id) -> core::ui::PlaceholderView& { return rig.view<core::ui::PlaceholderView> (id); };
         return { { "plane", plane.count },
                  { "pitch", pitch.count },
                  { "rail", railBar.count },
                  { "sound", spacePad.count },
-                 { "strip", placeholder ("scaleStrip").countCalls ("refresh") },
+                 { "strip", stripReads },
                  // A repaint of each of its two visible controls.
                  { "playModes", playModes.count / 2 },
                  { "xyPad", xyPad.count },
@@ -356,7 +361,7 @@ private:
 
     EditorRig& rig;
     RepaintCounter &plane, &pitch, &playModes, &xyPad, &swatches, &tabs, &railBar, &spacePad;
-    int flyoutShows = 0;
+    int flyoutShows = 0, stripReads = 0;
     std::vector<std::pair<juce::String, int>> start;
 };
 }

@@ -888,3 +888,48 @@ TEST (PluginHostState, SelectorAndPlayModeClicksInTheBundlesEditorReachItsMidi)
     EXPECT_EQ (reversed.size(), all.size()) << "every lane still plays";
     EXPECT_EQ ((Korvane::PlayMode) documentSavedBy (*plugin)->getModel().getPlayModes().mode.load(), Korvane::PlayMode::Reverse);
 }
+
+TEST (PluginHostState, HostFollowTurnedOnByTheHostShowsTheBannerOverTheBundlesStrip)
+{
+    auto plugin = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    auto editor = std::make_unique<ShownEditor> (*plugin);
+    ASSERT_NE (editor->editor, nullptr);
+
+    // Where the banner's top outline lies, from an editor of this program's own at the same size.
+    KorvaneAudioProcessor twin;
+    std::unique_ptr<juce::AudioProcessorEditor> layout (twin.createEditorIfNeeded());
+    layout->setSize (1280, 860);
+    auto* strip = plaxels::test::findWithId (*layout, "scaleStrip");
+    ASSERT_NE (strip, nullptr);
+    const auto outline = layout->getLocalPoint (strip, juce::Point<int> (strip->getWidth() / 2, 4));
+
+    // The 1-px line drawn at 1.0667 blends into its neighbours: teal, not the exact accent.
+    const auto accentShown = [&outline]
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            if (const auto seen = screenPixel (outline.x, outline.y + dy); seen.getGreen() > 0xB0 && seen.getBlue() > 0xA0 && seen.getRed() < 0x80)
+                return true;
+
+        return false;
+    };
+
+    EXPECT_FALSE (accentShown()) << "no banner before";
+
+    juce::AudioProcessorParameter* follow = nullptr;
+
+    for (auto* parameter : plugin->getParameters())
+        if (parameter->getName (64) == "gblScaleFollow")
+            follow = parameter;
+
+    ASSERT_NE (follow, nullptr);
+    follow->setValueNotifyingHost (1.0f);
+
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+
+    while (! accentShown() && juce::Time::getMillisecondCounter() < giveUpAt)
+        pumpFor (50);
+
+    EXPECT_TRUE (accentShown()) << screenPixel (outline.x, outline.y).toString();
+    layout.reset();
+}

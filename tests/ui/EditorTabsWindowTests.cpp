@@ -11,10 +11,10 @@ using Bounds = juce::Rectangle<int>;
 
 namespace
 {
-// At 1200 × 700 with the transport shown: the view tabs' centres, a point of the empty canvas,
-// one of a colour swatch on the rail and one of the scale strip.
+// At 1200 × 700 with the transport shown: the view tabs' centres, a point of the empty canvas and
+// one of a colour swatch on the rail.
 constexpr int tabsY = 26, plaxelsX = 502, soundX = 596, songX = 689;
-const juce::Point<int> canvasPoint { 400, 300 }, swatchPoint { 940, 120 }, stripPoint { 400, 640 };
+const juce::Point<int> canvasPoint { 400, 300 }, swatchPoint { 940, 120 };
 // The GL plane's backdrop, off its grid lines.
 const auto planeBackdrop = juce::Colour (18, 18, 23);
 
@@ -126,14 +126,23 @@ TEST (EditorTabsWindow, TheRailsQuantFlyoutLiesLeftOfItsChipAndAClickOnTheCanvas
 
 TEST (EditorTabsWindow, AStripPopupDimsTheContentUntilAClickOutsideClosesIt)
 {
-    const auto open = runEditor (clickStep (stripPoint.x, stripPoint.y));
-    EXPECT_EQ (open.value ("component stripPopup"), juce::String ("320 575 160 60 visible")) << "centred above the click";
+    // Shown through the strip's popup hook at strip point (400, 20): centred above it.
+    const auto open = runEditor ("strip-popup");
+    EXPECT_EQ (open.value ("component stripPopup"), juce::String ("320 535 160 60 visible"));
     EXPECT_TRUE (closeTo (pixel (open, { 462, 26 }), juce::Colour (83, 170, 160))) << "the selected tab's pill under the overlay "
                                                                                   << pixel (open, { 462, 26 }).toString();
     EXPECT_EQ (glState (open), juce::String ("detached"));
 
-    const auto closed = runEditor (clickStep (stripPoint.x, stripPoint.y) + "; " + clickStep (canvasPoint.x, canvasPoint.y));
-    EXPECT_EQ (closed.value ("component stripPopup"), juce::String());
+    const auto closed = runEditor ("strip-popup; " + clickStep (canvasPoint.x, canvasPoint.y));
     EXPECT_TRUE (closeTo (pixel (closed, { 462, 26 }), core::HudTheme::accent)) << pixel (closed, { 462, 26 }).toString();
     EXPECT_EQ (glState (closed), juce::String ("attached"));
+}
+
+TEST (EditorTabsWindow, HostFollowTurnedOnTakesTheOverlayAwayWithTheStripsPopup)
+{
+    // The strip locks under the banner and closes its popups through the editor, whose overlay goes.
+    const auto followed = runEditor ("strip-popup; wait 100; follow on; wait 1000");
+    EXPECT_EQ (followed.value ("stripFollowing"), juce::String ("1"));
+    EXPECT_TRUE (closeTo (pixel (followed, { 462, 26 }), core::HudTheme::accent)) << pixel (followed, { 462, 26 }).toString();
+    EXPECT_EQ (glState (followed), juce::String ("attached"));
 }

@@ -6,6 +6,7 @@
 #include "editor/PlaceholderView.h"
 #include "pages/SoundTabReport.h"
 #include "panels/SettingsAboutDialog.h"
+#include "tuning/ScaleStripView.h"
 
 namespace plaxels::ui
 {
@@ -153,6 +154,7 @@ void EditorPage::open()
 {
     editor.reset (dynamic_cast<KorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));
     addAndMakeVisible (*editor);
+    stripSteps.attach (findDescendant<Korvane::ScaleStripView> (*editor));
     resized();
 }
 
@@ -211,7 +213,8 @@ bool EditorPage::perform (const juce::String& verb, const juce::String& argument
         return true;
 
     if (verb != "reopen")
-        return presetSteps.perform (*editor, verb, argument) || canvasSteps.perform (*this, *editor, verb, argument);
+        return presetSteps.perform (*editor, verb, argument) || stripSteps.perform (verb, argument)
+               || canvasSteps.perform (*this, *editor, verb, argument);
 
     for (int i = 0; i < juce::jmax (1, argument.getIntValue()); ++i)
         reopen();
@@ -252,6 +255,7 @@ juce::StringArray EditorPage::report()
     reportSoundTab (content, processor, lines);
     canvasSteps.report (*editor, lines);
     presetSteps.report (*editor, lines);
+    stripSteps.report (lines);
     return lines;
 }
 

@@ -4,6 +4,7 @@
 #include "pages/BackgroundSteps.h"
 #include "pages/EditorCanvasSteps.h"
 #include "pages/EditorPresetSteps.h"
+#include "pages/EditorStripSteps.h"
 #include "pages/RealTimeHost.h"
 #include "pages/UiPage.h"
 #include "processor/KorvaneAudioProcessor.h"
@@ -23,8 +24,9 @@ namespace plaxels::ui
     the MIDI lamp and the flashes move with no audio device.
 
     EditorCanvasSteps adds the steps and report lines of the canvas and the document,
-    EditorPresetSteps those of the preset slot and drawer, BackgroundSteps those of the visual
-    background, and reportSoundTab those of the SOUND tab. */
+    EditorPresetSteps those of the preset slot and drawer, EditorStripSteps those of the scale
+    strip, BackgroundSteps those of the visual background, and reportSoundTab those of the SOUND
+    tab. */
 class EditorPage : public juce::Component,
                    public UiPage::Scripted
 {
@@ -53,6 +55,7 @@ private:
     EditorCanvasSteps canvasSteps { processor };
     EditorPresetSteps presetSteps { processor };
     BackgroundSteps backgroundSteps;
+    EditorStripSteps stripSteps { processor };
     std::unique_ptr<KorvaneAudioProcessorEditor> editor;
     std::unique_ptr<RealTimeHost> host;
 
