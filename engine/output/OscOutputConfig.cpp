@@ -34,7 +34,8 @@ float readDecimal (const juce::XmlElement& e, const char* name, float fallback)
 
 void writeOscRoute (juce::XmlElement& root, const Route& route, int source, int lane)
 {
-    if (route.address.isEmpty())
+    // A route without an address keeps the range and type the user gave it all the same.
+    if (route == Route {})
         return;
 
     auto* e = root.createNewChildElement (routeTag);

@@ -49,8 +49,8 @@ struct OscOutputConfig
     int tickIntervalMs() const noexcept { return 1000 / tickRateHz(); }
 
     /** The settings as an OscOutput element: the seven settings as attributes, then a Source
-        child for each disabled source and a Route child for each route with an address (the
-        position route last, as source -1). */
+        child for each disabled source and a Route child for each route that is not the default
+        one, also without an address (the position route last, as source -1). */
     std::unique_ptr<juce::XmlElement> toXml() const;
 
     /** Replaces every setting from an OscOutput element, with the defaults for what it lacks;

@@ -172,14 +172,16 @@ TEST (OscOutputConfig, TheDefaultsSaveAsSevenAttributesInTheDefaultTextForm)
                              "           sendCombinedXy=\"0\" continuousHz=\"30\"/>\r\n"));
 }
 
-TEST (OscOutputConfig, WritesOnlyDisabledSourcesAndRoutesWithAnAddressInTheirOrder)
+TEST (OscOutputConfig, WritesOnlyDisabledSourcesAndRoutesThatDifferFromTheDefaultInTheirOrder)
 {
     OscOutputConfig config;
     config.sourceEnabled[9] = false;
     config.sourceEnabled[2] = false;
     config.routes[7] = { "/y/{i}", 0.5f, 1.0f, false };
     config.routes[2] = { "/t", 0.0f, 127.0f, true };
-    config.routes[8].min = 0.25f; // no address: not written
+    config.routes[8].min = 0.25f; // no address, but a range of its own
+    config.routes[10].isInt = true;
+    config.routes[11] = { "", 0.0f, 1.0f, false }; // the default: not written
     config.positionRoute = { "/pos", 1.0f, 0.0f, false };
 
     const auto root = config.toXml();
@@ -199,6 +201,8 @@ TEST (OscOutputConfig, WritesOnlyDisabledSourcesAndRoutesWithAnAddressInTheirOrd
                                               "Source i=9 enabled=0",
                                               "Route src=0 lane=2 addr=/t min=0.0 max=127.0 int=1",
                                               "Route src=2 lane=1 addr=/y/{i} min=0.5 max=1.0",
+                                              "Route src=2 lane=2 addr= min=0.25 max=1.0",
+                                              "Route src=3 lane=1 addr= min=0.0 max=1.0 int=1",
                                               "Route src=-1 lane=0 addr=/pos min=1.0 max=0.0" }));
 }
 
@@ -222,7 +226,9 @@ TEST (OscOutputConfig, WriteThenReadGivesTheSameSettingsToTheLastBit)
     for (int i = 0; i < OscOutputConfig::numRoutes; ++i)
     {
         const auto n = (int) std::size (awkward);
-        config.routes[(size_t) i] = { "/r/{i+" + juce::String (i) + "}", awkward[i % n], awkward[(i * 7 + 3) % n], i % 2 == 0 };
+        // Every fifth route has no address and keeps its range all the same.
+        const auto address = i % 5 == 0 ? juce::String() : "/r/{i+" + juce::String (i) + "}";
+        config.routes[(size_t) i] = { address, awkward[i % n], awkward[(i * 7 + 3) % n], i % 2 == 0 };
     }
 
     config.positionRoute = { "/pos&<{i}>", FLT_TRUE_MIN, -0.0f, true };
