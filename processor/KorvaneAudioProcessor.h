@@ -131,7 +131,8 @@ public:
     /** Stores the settings of kit slot (4 the shared kit, others a colour clamped to 0..3). */
     void storeKitParameters (int slot, const Korvane::KitParameters& kit);
 
-    /** Message thread: empties kit slot 0..4 (others are ignored) and makes its pending load stale. */
+    /** Message thread: empties kit slot 0..4 (others are ignored), makes its pending load stale
+        and forgets its last load failure. */
     void clearKitSlot (int slot);
 
     /** Message thread: slices the loop of slot 0..4 again by the slot's settings (equal slices, or
@@ -139,8 +140,8 @@ public:
     void resliceKitLoop (int slot);
 
     /** Message thread: brings the five kit slots in line with the document: a slot keeps its loop
-        (re-sliced) when the stored loop is the one it holds, decodes the stored loop when it is
-        found on this computer, and is emptied otherwise. */
+        (re-sliced, its last load failure forgotten) when the stored loop is the one it holds,
+        decodes the stored loop when it is found on this computer, and is emptied otherwise. */
     void refreshKits();
 
     /** The document as a preset element; the preset manager's capture hook. */

@@ -166,6 +166,7 @@ void KorvaneAudioProcessor::clearKitSlot (int slot)
 
     ++kitLoadGeneration[slot];
     kitLoading[slot].exchange (false);
+    kitLoadFailures[slot].clear();
 
     if (kitPlayer.getLoop (slot) != nullptr)
         kitPlayer.installLoop (slot, nullptr);
@@ -214,7 +215,11 @@ void KorvaneAudioProcessor::refreshKits()
         const auto* loop = kitPlayer.getLoop (slot);
 
         if (loop != nullptr && loop->path == path)
+        {
+            // The slot plays what the document names: an earlier pick that failed is over.
+            kitLoadFailures[slot].clear();
             resliceKitLoop (slot, kit);
+        }
         else
             loadKitLoop (slot, juce::File (path));
     }

@@ -4,7 +4,10 @@
 #include "ProcessorTestSupport.h"
 #include "processor/TestKitScenario.h"
 #include "processor/document/MessageThreadHold.h"
+#include "support/CapturedLog.h"
 #include "support/TestHelpers.h"
+
+#include <functional>
 
 using plaxels::test::waitForKit;
 
@@ -95,6 +98,43 @@ TEST (KitUpkeep, RefreshKeepsAndReslicesTheSameFileLoadsAnotherAndEmptiesAMissin
 
     for (int slot = 0; slot < 5; ++slot)
         EXPECT_FALSE (processor.isKitLoading (slot)) << slot;
+}
+
+TEST (KitUpkeep, ASlotsLastLoadFailureEndsWithTheSlotAndWithARefreshThatKeepsItsLoop)
+{
+    Loops loops;
+    const auto good = loops.wav ("good.wav");
+    const auto broken = loops.folder.getFile().getChildFile ("broken.wav");
+    ASSERT_TRUE (broken.replaceWithText ("not audio"));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (KorvaneAudioProcessor&)> after;
+        bool keepsLoop;
+    };
+
+    const Case cases[] = {
+        { "cleared", [] (KorvaneAudioProcessor& p) { p.clearKitSlot (3); }, false },
+        // The document still names the loop the slot holds.
+        { "refreshed", [] (KorvaneAudioProcessor& p) { p.refreshKits(); }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        KorvaneAudioProcessor processor;
+        plaxels::test::CapturedLog log;
+        processor.loadKitLoop (3, good);
+        ASSERT_TRUE (waitForKit (processor, 3)) << c.name;
+        processor.loadKitLoop (3, broken);
+        ASSERT_TRUE (waitForKit (processor, 3)) << c.name;
+        ASSERT_EQ (processor.getKitLoadFailure (3), "not an audio file") << c.name;
+
+        c.after (processor);
+        EXPECT_EQ (processor.getKitLoadFailure (3), "") << c.name;
+        EXPECT_FALSE (processor.isKitLoading (3)) << c.name;
+        EXPECT_EQ (processor.getKitPlayer().getLoop (3) != nullptr, c.keepsLoop) << c.name;
+    }
 }
 
 TEST (KitUpkeep, AStoredPathThatStepsOutOfTheRootOpensNothing)
