@@ -40,17 +40,18 @@ void OscOutput::applyConfig (const OscOutputConfig& c)
     if (! config.enabled)
     {
         stopTimer();
+        resolver.cancel();
         disconnect();
         setConnectionProblem (outputOff);
         return;
     }
 
-    if (reconnect || ! connected)
+    // A lookup of the same host still running goes on.
+    if (reconnect || (! connected && ! resolver.isPending()))
     {
+        resolver.cancel();
         disconnect();
-        const auto problem = connectSender();
-        connected = problem.isEmpty();
-        setConnectionProblem (problem);
+        setConnectionProblem (connectSender());
     }
 
     startTimer (config.tickIntervalMs());
@@ -66,24 +67,30 @@ juce::String OscOutput::connectSender()
     if (host.isEmpty())
         return "no host is set";
 
-    auto address = host;
+    if (isDottedIPv4Address (host))
+        return connectTo (host);
 
-    if (! isDottedIPv4Address (host))
-    {
-        // Digits and dots only never name a host: no lookup goes out for a mistyped address.
-        if (host.containsOnly ("0123456789."))
-            return "'" + host + "' is not an IPv4 address";
+    // Digits and dots only never name a host: no lookup goes out for a mistyped address.
+    if (host.containsOnly ("0123456789."))
+        return "'" + host + "' is not an IPv4 address";
 
-        address = lookUpHost != nullptr ? lookUpHost (host) : juce::String();
+    resolver.request (host, lookUpHost);
+    return "looking up host '" + host + "'";
+}
 
-        if (address.isEmpty())
-            return "cannot resolve host '" + host + "'";
-    }
-
+juce::String OscOutput::connectTo (const juce::String& address)
+{
     if (! sender.connect (address, config.port))
         return "cannot open a UDP socket";
 
+    connected = true;
     return {};
+}
+
+void OscOutput::hostLookedUp (const juce::String& hostName, const juce::String& address)
+{
+    // Only the answer for the latest request comes back, and every change of host made a new one.
+    setConnectionProblem (address.isEmpty() ? "cannot resolve host '" + hostName + "'" : connectTo (address));
 }
 
 void OscOutput::disconnect()
@@ -94,10 +101,20 @@ void OscOutput::disconnect()
 
 void OscOutput::setConnectionProblem (const juce::String& problem)
 {
-    if (problem.isNotEmpty() && problem != connectionProblem && problem != outputOff)
-        juce::Logger::writeToLog ("OSC output not connected: " + problem);
-
     connectionProblem = problem;
+
+    if (problem.isEmpty() || problem == outputOff)
+    {
+        loggedProblem.clear();
+        return;
+    }
+
+    // The same reason again, also after another lookup of the same host, is not logged again.
+    if (! resolver.isPending() && problem != loggedProblem)
+    {
+        juce::Logger::writeToLog ("OSC output not connected: " + problem);
+        loggedProblem = problem;
+    }
 }
 
 void OscOutput::sendMessage (const juce::String& address, std::initializer_list<juce::OSCArgument> arguments)

@@ -6,10 +6,13 @@
 #include "engine/output/OscPlaybackFeed.h"
 #include "support/CapturedLog.h"
 #include "support/OscTestSupport.h"
+#include "support/TestHelpers.h"
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 using core::osc::OscOutputConfig;
@@ -39,7 +42,23 @@ struct OscRig
         config.sendContinuous = false;
     }
 
-    void apply() { output.applyConfig (config); }
+    /** Applies the settings and waits for a host name's lookup to come back. */
+    void apply()
+    {
+        output.applyConfig (config);
+        awaitLookup();
+    }
+
+    /** Runs the message loop until no lookup is running; false when one never came back. */
+    bool awaitLookup()
+    {
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) plaxels::test::datagramTimeoutMs;
+
+        while (output.isLookingUpHost() && juce::Time::getMillisecondCounter() < giveUpAt)
+            plaxels::test::pumpMessages (5);
+
+        return ! output.isLookingUpHost();
+    }
 
     /** n ticks as the timer would run them. */
     void tick (int n = 1)
@@ -298,6 +317,55 @@ TEST (OscOutput, BadSettingsLeaveItNotConnectedWithAReasonWhileTheHeartbeatCount
         rig.tick (10);
         EXPECT_EQ (rig.nextBytes(), heartbeat (1)) << c.host;
     }
+}
+
+TEST (OscOutput, AHostNameIsLookedUpWhileTheMessageThreadGoesOnAndANumericAddressConnectsAtOnce)
+{
+    // Declared before the rig, whose lookup thread may still use them while it goes.
+    const auto messageThread = std::this_thread::get_id();
+    juce::WaitableEvent nameServiceAnswers;
+    std::atomic<bool> lookupReturned { false };
+    std::atomic<bool> lookedUpOnMessageThread { true };
+    OscRig rig;
+
+    // A name service that keeps the answer back until the test lets it go (or gives up).
+    rig.output.lookUpHost = [&] (const juce::String&)
+    {
+        lookedUpOnMessageThread = std::this_thread::get_id() == messageThread;
+        nameServiceAnswers.wait (plaxels::test::datagramTimeoutMs);
+        lookupReturned = true;
+        return juce::String ("127.0.0.1");
+    };
+
+    rig.config.host = "slow-rig.test";
+    rig.output.applyConfig (rig.config);
+
+    EXPECT_FALSE (lookupReturned.load()) << "applyConfig waited for the name service";
+    EXPECT_TRUE (rig.output.isLookingUpHost());
+    EXPECT_FALSE (rig.output.isConnected());
+    EXPECT_EQ (rig.output.getConnectionProblem(), juce::String ("looking up host 'slow-rig.test'"));
+    EXPECT_TRUE (rig.output.isTimerRunning());
+
+    // Applying again while it runs starts no second lookup; the answer connects the output.
+    plaxels::test::CapturedLog log;
+    rig.output.applyConfig (rig.config);
+    nameServiceAnswers.signal();
+    ASSERT_TRUE (rig.awaitLookup());
+    EXPECT_FALSE (lookedUpOnMessageThread.load());
+    EXPECT_TRUE (rig.output.isConnected()) << rig.output.getConnectionProblem();
+    rig.output.sendMessage ("/after", { 1 });
+    EXPECT_EQ (rig.nextBytes(), oscBytes ("/after", "i", { 1 }));
+    EXPECT_TRUE (log.lines.isEmpty()) << log.lines.joinIntoString ("\n");
+
+    // A dotted address connects before applyConfig returns and ends a lookup still running.
+    rig.config.host = "slower-rig.test";
+    rig.output.applyConfig (rig.config);
+    ASSERT_TRUE (rig.output.isLookingUpHost());
+    rig.config.host = "127.0.0.1";
+    rig.output.applyConfig (rig.config);
+    EXPECT_FALSE (rig.output.isLookingUpHost());
+    EXPECT_TRUE (rig.output.isConnected()) << rig.output.getConnectionProblem();
+    nameServiceAnswers.signal();
 }
 
 TEST (OscOutput, AnAddressTheOscLayerRefusesDropsOnlyItsMessage)
