@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <stdexcept>
 
 namespace
 {
@@ -71,8 +72,7 @@ juce::AudioPlayHead::PositionInfo positionAtOffset (juce::AudioPlayHead::Positio
 
 //==============================================================================
 KorvaneAudioProcessor::KorvaneAudioProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      extraMidiPorts (wrapperType == wrapperType_AudioUnitv3 || forceMidiPortsSwitch()),
+    : extraMidiPorts (wrapperType == wrapperType_AudioUnitv3 || forceMidiPortsSwitch()),
       presetManager (appFolderName, Korvane::PluginState::presetTag),
       globalSettings (appFolderName),
       browserState (appFolderName)
@@ -579,13 +579,14 @@ juce::AudioProcessorEditor* KorvaneAudioProcessor::createEditor()
     return new KorvaneAudioProcessorEditor (*this);
 }
 
-bool KorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto& out = layouts.getMainOutputChannelSet();
-    return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
-}
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return Korvane::createProcessorSafely ([] { return new KorvaneAudioProcessor(); });
+    return Korvane::createProcessorSafely ([]
+    {
+        // The diagnostic switch makes the start fail with its text, as a host meets a failed start.
+        if (const auto failure = core::environmentValue ("HX_PLAXELS_TEST_START_FAILURE"); failure.isNotEmpty())
+            throw std::runtime_error (failure.toStdString());
+
+        return new KorvaneAudioProcessor();
+    });
 }

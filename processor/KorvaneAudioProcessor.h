@@ -17,6 +17,7 @@
 #include "processor/Auv3MidiPorts.h"
 #include "processor/GestureModulator.h"
 #include "processor/GlobalSettings.h"
+#include "processor/HostFacingProcessor.h"
 #include "processor/ParameterChangeRelay.h"
 #include "processor/PresetManager.h"
 #include "processor/ScaleParameters.h"
@@ -39,7 +40,7 @@
     JUCE's client creates exactly one through createPluginFilter; the editor and its views
     only hold references into it. The members are declared in the order in which they must be
     built, because later ones are set up from earlier ones. */
-class KorvaneAudioProcessor : public juce::AudioProcessor,
+class KorvaneAudioProcessor : public Korvane::HostFacingProcessor,
                               public core::Auv3MidiPorts,
                               public juce::AudioProcessorParameter::Listener,
                               public juce::AsyncUpdater
@@ -55,32 +56,16 @@ public:
     ~KorvaneAudioProcessor() override;
 
     //==============================================================================
-    const juce::String getName() const override { return "PLAXELS"; }
-
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    bool isMidiEffect() const override { return false; }
-
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    /** The one program carries the instrument's name: hosts and validators list it. */
-    const juce::String getProgramName (int) override { return getName(); }
-    void changeProgramName (int, const juce::String&) override {}
-
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
     juce::StringArray getMidiOutputPortNames() const override;

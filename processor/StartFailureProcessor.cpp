@@ -29,11 +29,7 @@ private:
 };
 }
 
-StartFailureProcessor::StartFailureProcessor (const juce::String& why)
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      reason (why)
-{
-}
+StartFailureProcessor::StartFailureProcessor (const juce::String& why) : reason (why) {}
 
 void StartFailureProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -50,12 +46,6 @@ void StartFailureProcessor::setStateInformation (const void* data, int sizeInByt
 {
     if (data != nullptr && sizeInBytes > 0)
         keptState.replaceAll (data, static_cast<size_t> (sizeInBytes));
-}
-
-bool StartFailureProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto& out = layouts.getMainOutputChannelSet();
-    return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
 }
 
 juce::AudioProcessor* createProcessorSafely (const std::function<juce::AudioProcessor*()>& create) noexcept

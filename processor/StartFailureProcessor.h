@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/HostFacingProcessor.h"
 
 #include <functional>
 
@@ -9,39 +9,25 @@ namespace Korvane
 /** Stands in for the real processor when it could not be built, so that the failure never
     reaches the host: JUCE's clients use the processor they get without checking it.
 
-    It has the same buses, stays silent, shows why it could not start, and keeps whatever state
-    the host gives it so that saving the project loses nothing. */
-class StartFailureProcessor : public juce::AudioProcessor
+    It answers the host as the real processor does, stays silent, shows why it could not start,
+    and keeps whatever state the host gives it so that saving the project loses nothing. */
+class StartFailureProcessor : public HostFacingProcessor
 {
 public:
     explicit StartFailureProcessor (const juce::String& reason);
 
     const juce::String& getReason() const noexcept { return reason; }
 
-    const juce::String getName() const override { return "PLAXELS"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    bool isMidiEffect() const override { return false; }
-
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-
     void getStateInformation (juce::MemoryBlock& destData) override { destData = keptState; }
     void setStateInformation (const void* data, int sizeInBytes) override;
-
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
 private:
     juce::String reason;

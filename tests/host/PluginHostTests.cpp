@@ -1,4 +1,5 @@
 #include "host/HostedPlugin.h"
+#include "support/ScopedEnvironment.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
@@ -196,36 +197,48 @@ TEST (PluginHost, RunsAtEverySampleRate)
     }
 }
 
-TEST (PluginHost, ListsOneProgramWithTheInstrumentsName)
+TEST (PluginHost, ListsOneProgramWithTheInstrumentsNameAlsoAfterAFailedStart)
 {
-    auto plugin = loadPlugin (48000.0, 512);
-    ASSERT_NE (plugin, nullptr);
-
-    // JUCE's hosting shows no program list for a single program; a validator reads it from the
-    // component's unit info.
-    struct ComponentOf : public juce::ExtensionsVisitor
+    // A start that fails leaves the host a stand-in, which must answer as the instrument does.
+    for (const auto failedStart : { false, true })
     {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    };
+        plaxels::test::ScopedEnvironment failure ({ { "HX_PLAXELS_TEST_START_FAILURE", failedStart ? "no room for the piano" : "" } });
+        auto plugin = loadPlugin (48000.0, 512);
+        ASSERT_NE (plugin, nullptr) << failedStart;
 
-    ComponentOf visitor;
-    plugin->getExtensions (visitor);
-    auto* component = visitor.component;
-    ASSERT_NE (component, nullptr);
+        // The stand-in has none of the five scale parameters: only the wrapper's bypass is left.
+        EXPECT_EQ (plugin->getParameters().size() <= 1, failedStart) << plugin->getParameters().size();
+        EXPECT_EQ (plugin->getName(), juce::String ("PLAXELS")) << failedStart;
+        EXPECT_EQ (plugin->getTotalNumInputChannels(), 0) << failedStart;
+        EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2) << failedStart;
+        EXPECT_TRUE (plugin->acceptsMidi() && plugin->producesMidi()) << failedStart;
 
-    Steinberg::Vst::IUnitInfo* units = nullptr;
-    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units), Steinberg::kResultOk);
-    ASSERT_EQ (units->getProgramListCount(), 1);
+        // JUCE's hosting shows no program list for a single program; a validator reads it from
+        // the component's unit info.
+        struct ComponentOf : public juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+            Steinberg::Vst::IComponent* component = nullptr;
+        };
 
-    Steinberg::Vst::ProgramListInfo list {};
-    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
-    EXPECT_EQ (list.programCount, 1);
+        ComponentOf visitor;
+        plugin->getExtensions (visitor);
+        auto* component = visitor.component;
+        ASSERT_NE (component, nullptr);
 
-    Steinberg::Vst::String128 name {};
-    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
-    EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))),
-               juce::String ("PLAXELS"));
+        Steinberg::Vst::IUnitInfo* units = nullptr;
+        ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units), Steinberg::kResultOk);
+        ASSERT_EQ (units->getProgramListCount(), 1) << failedStart;
 
-    units->release();
+        Steinberg::Vst::ProgramListInfo list {};
+        ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+        EXPECT_EQ (list.programCount, 1) << failedStart;
+
+        Steinberg::Vst::String128 name {};
+        ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+        EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))),
+                   juce::String ("PLAXELS")) << failedStart;
+
+        units->release();
+    }
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "processor/KorvaneAudioProcessor.h"
 #include "processor/StartFailureProcessor.h"
 
+#include <functional>
 #include <stdexcept>
 #include <system_error>
 
@@ -35,6 +37,60 @@ TEST (StartFailureProcessor, AFailingConstructionGivesASilentStandInThatSaysWhy)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (standIn->createEditor());
     EXPECT_NE (editor, nullptr);
+}
+
+TEST (StartFailureProcessor, AnswersTheHostAsTheRealProcessorDoes)
+{
+    KorvaneAudioProcessor real;
+    StartFailureProcessor standIn ("test");
+
+    const auto supports = [] (juce::AudioProcessor& p, const juce::AudioChannelSet& output)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (output);
+        return juce::String ((int) p.checkBusesLayoutSupported (layout));
+    };
+
+    struct Answer
+    {
+        const char* question;
+        std::function<juce::String (juce::AudioProcessor&)> of;
+    };
+
+    const Answer answers[] = {
+        { "name", [] (juce::AudioProcessor& p) { return p.getName(); } },
+        { "MIDI in, out, effect", [] (juce::AudioProcessor& p)
+          { return juce::String ((int) p.acceptsMidi()) + juce::String ((int) p.producesMidi()) + juce::String ((int) p.isMidiEffect()); } },
+        { "tail", [] (juce::AudioProcessor& p) { return juce::String (p.getTailLengthSeconds()); } },
+        { "programs", [] (juce::AudioProcessor& p) { return juce::String (p.getNumPrograms()) + " " + juce::String (p.getCurrentProgram()); } },
+        { "program name", [] (juce::AudioProcessor& p) { return p.getProgramName (0); } },
+        { "program after a rename and a switch", [] (juce::AudioProcessor& p)
+          {
+              p.changeProgramName (0, "renamed");
+              p.setCurrentProgram (1);
+              return p.getProgramName (0) + " " + juce::String (p.getCurrentProgram());
+          } },
+        { "buses", [] (juce::AudioProcessor& p)
+          {
+              auto* out = p.getBus (false, 0);
+              return juce::String (p.getBusCount (true)) + " " + juce::String (p.getBusCount (false)) + " "
+                   + (out != nullptr ? out->getName() + " " + out->getDefaultLayout().getDescription()
+                                           + " " + juce::String ((int) out->isEnabledByDefault())
+                                     : juce::String());
+          } },
+        { "channels", [] (juce::AudioProcessor& p)
+          { return juce::String (p.getTotalNumInputChannels()) + " " + juce::String (p.getTotalNumOutputChannels()); } },
+        { "layouts", [&supports] (juce::AudioProcessor& p)
+          {
+              return supports (p, juce::AudioChannelSet::mono()) + supports (p, juce::AudioChannelSet::stereo())
+                   + supports (p, juce::AudioChannelSet::quadraphonic()) + supports (p, juce::AudioChannelSet::create5point1());
+          } },
+    };
+
+    for (const auto& answer : answers)
+        EXPECT_EQ (answer.of (standIn), answer.of (real)) << answer.question;
+
+    EXPECT_EQ (real.getProgramName (0), juce::String ("PLAXELS"));
 }
 
 TEST (StartFailureProcessor, AnyThrownValueIsCaught)
