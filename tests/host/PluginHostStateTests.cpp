@@ -540,7 +540,12 @@ void pumpFor (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-/** The instance's editor in a window of its own size on the X display, shown for a second. */
+/** How long a wait for the bundle's editor goes on before it gives up: the bundle handles its
+    window's events only while this program's message loop runs, which a loaded machine slows. */
+constexpr juce::uint32 editorWaitMs = 30000;
+
+/** The instance's editor in a window of its own size on the X display, shown once its canvas
+    and its rail, unlike the bare screen, are drawn. */
 struct ShownEditor
 {
     explicit ShownEditor (juce::AudioPluginInstance& p) : plugin (p), editor (p.createEditorIfNeeded())
@@ -552,7 +557,12 @@ struct ShownEditor
         window.addAndMakeVisible (*editor);
         window.setVisible (true);
         window.addToDesktop (0);
-        pumpFor (1000);
+
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
+
+        while ((screenPixel (427, 320).getARGB() == 0xff000000 || screenPixel (1150, 150).getARGB() == 0xff000000)
+               && juce::Time::getMillisecondCounter() < giveUpAt)
+            pumpFor (50);
     }
 
     ~ShownEditor()
@@ -599,13 +609,45 @@ std::unique_ptr<KorvaneAudioProcessor> documentSavedBy (juce::AudioPluginInstanc
     return reader;
 }
 
-/** Keeps the message loop running until the instance's saved document meets the condition, for
-    at most ten seconds; true when it did. */
+/** Keeps the message loop running until the instance's saved document meets the condition;
+    true when it did. */
 bool pumpUntilSaved (juce::AudioPluginInstance& plugin, std::function<bool (const Korvane::PatternModel&)> condition)
 {
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
 
     while (! condition (documentSavedBy (plugin)->getModel()))
+    {
+        if (juce::Time::getMillisecondCounter() > giveUpAt)
+            return false;
+
+        pumpFor (50);
+    }
+
+    return true;
+}
+
+/** The screen's pixels around a point, 3 apart in a square reaching radius (0: the point). */
+std::vector<juce::Colour> screenAround (juce::Point<int> centre, int radius = 6)
+{
+    std::vector<juce::Colour> pixels;
+
+    for (int dy = -radius; dy <= radius; dy += 3)
+        for (int dx = -radius; dx <= radius; dx += 3)
+            pixels.push_back (screenPixel (centre.x + dx, centre.y + dy));
+
+    return pixels;
+}
+
+/** Clicks a point of the bundle's editor and keeps the message loop running until the screen
+    around watched changes: what the click opens or lights has been drawn, so the click has been
+    handled. True when it did. */
+bool clickAndAwaitScreen (juce::Point<int> click, juce::Point<int> watched, int radius = 6)
+{
+    const auto before = screenAround (watched, radius);
+    xdotool ("mousemove " + juce::String (click.x) + " " + juce::String (click.y) + " click 1");
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
+
+    while (screenAround (watched, radius) == before)
     {
         if (juce::Time::getMillisecondCounter() > giveUpAt)
             return false;
@@ -647,16 +689,16 @@ TEST (PluginHostState, RailEditsClickedInTheBundlesEditorPlayAndSurviveARestoreI
     // chip, ">" in its flyout, the canvas (which closes it), then QUANT and its "1/4".
     ASSERT_EQ (editor->editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 860));
 
-    // A loaded machine can take a while to open a flyout, so each edit is awaited in the saved
-    // document before the next click.
-    xdotool ("mousemove 1088 204 click 1");
-    pumpFor (1000);
+    // A loaded machine can take a while to handle a click: each chip's click waits until the
+    // chip shows itself active (its flyout opens in the same click), each edit until it is in
+    // the saved document. The bundle takes the clicks in their order, so the canvas's click has
+    // closed the first flyout before the second chip's click.
+    const juce::Point<int> rangeChip { 1088, 204 }, quantChip { 1219, 204 };
+    ASSERT_TRUE (clickAndAwaitScreen (rangeChip, rangeChip)) << "the RANGE chip did not open its flyout";
     xdotool ("mousemove 703 213 click 1");
     ASSERT_TRUE (pumpUntilSaved (*plugin, [] (const Korvane::PatternModel& m) { return m.getColourConfig (0).noteLow == 60; }));
     xdotool ("mousemove 427 320 click 1");
-    pumpFor (1000);
-    xdotool ("mousemove 1219 204 click 1");
-    pumpFor (1000);
+    ASSERT_TRUE (clickAndAwaitScreen (quantChip, quantChip)) << "the QUANT chip did not open its flyout";
     xdotool ("mousemove 801 231 click 1");
     ASSERT_TRUE (pumpUntilSaved (*plugin, [] (const Korvane::PatternModel& m) { return m.getColourConfig (0).quantise == 3; }));
 
@@ -713,7 +755,7 @@ TEST (PluginHostState, ACurveDrawnInTheBundlesEditorRaisesTheLaneAnOctaveSurvive
     ASSERT_EQ (editor->editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 860));
     // The click waits until the rail shows, and the stroke until the CURVE button shows itself
     // selected.
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
 
     while (screenPixel (1150, 150).getARGB() == 0xff000000 && juce::Time::getMillisecondCounter() < giveUpAt)
         pumpFor (50);
@@ -761,12 +803,20 @@ void clickAt (juce::Component& editor, juce::Component& component, juce::Point<i
     xdotool ("mousemove " + juce::String (screen.x) + " " + juce::String (screen.y) + " click 1");
 }
 
+/** Clicks the centre of a toggle chip of the colour selector in the bundle's editor and waits
+    until the chip's fill, beside its letter, shows the new state. */
+bool clickToggle (juce::Component& editor, juce::Component& selector, juce::Rectangle<int> chip)
+{
+    const auto watched = editor.getLocalPoint (&selector, juce::Point<int> (chip.getX() + 3, chip.getCentreY()));
+    return clickAndAwaitScreen (editor.getLocalPoint (&selector, chip.getCentre()), watched, 0);
+}
+
 /** Records two bars again and again, the message loop running between, until the notes meet the
-    condition, for at most ten seconds; the last recording. */
+    condition; the last recording. */
 std::vector<std::pair<int, int>> recordUntil (juce::AudioPluginInstance& plugin,
                                               const std::function<bool (const std::vector<std::pair<int, int>>&)>& condition)
 {
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
     auto notes = twoBarsOfNotes (plugin);
 
     while (! condition (notes) && juce::Time::getMillisecondCounter() < giveUpAt)
@@ -843,33 +893,30 @@ TEST (PluginHostState, SelectorAndPlayModeClicksInTheBundlesEditorReachItsMidi)
 
     // Clicks wait until the selector shows.
     const auto shownAt = layout->getLocalPoint (selector, probe.swatchBounds (0).getCentre());
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
 
     while (screenPixel (shownAt.x, shownAt.y).getARGB() == 0xff000000 && juce::Time::getMillisecondCounter() < giveUpAt)
         pumpFor (50);
 
-    const auto expectLanes = [&] (std::vector<int> lanes, const char* what)
+    // A toggle's chip is drawn anew once the click has reached the engine: the next two bars
+    // play only the lanes it leaves.
+    const auto expectLanes = [&] (juce::Rectangle<int> chip, std::vector<int> lanes, const char* what)
     {
-        const auto expected = notesOfLanes (all, laneOfPitch, lanes);
-        EXPECT_EQ (recordUntil (*plugin, [&expected] (const auto& notes) { return notes == expected; }), expected) << what;
+        ASSERT_TRUE (clickToggle (*layout, *selector, chip)) << what << ": the chip did not change";
+        EXPECT_EQ (twoBarsOfNotes (*plugin), notesOfLanes (all, laneOfPitch, lanes)) << what;
     };
 
-    clickAt (*layout, *selector, probe.muteToggleBounds (1).getCentre());
-    expectLanes ({ 0, 2, 3 }, "colour 1 muted");
-
-    clickAt (*layout, *selector, probe.muteToggleBounds (1).getCentre());
-    expectLanes ({ 0, 1, 2, 3 }, "colour 1 unmuted");
-
-    clickAt (*layout, *selector, probe.soloToggleBounds (3).getCentre());
-    expectLanes ({ 3 }, "colour 3 soloed");
-
-    clickAt (*layout, *selector, probe.soloToggleBounds (3).getCentre());
-    expectLanes ({ 0, 1, 2, 3 }, "solo cleared");
+    expectLanes (probe.muteToggleBounds (1), { 0, 2, 3 }, "colour 1 muted");
+    expectLanes (probe.muteToggleBounds (1), { 0, 1, 2, 3 }, "colour 1 unmuted");
+    expectLanes (probe.soloToggleBounds (3), { 3 }, "colour 3 soloed");
+    expectLanes (probe.soloToggleBounds (3), { 0, 1, 2, 3 }, "solo cleared");
 
     // Reverse, the second of the global scope's four equal mode segments: lane 0's later
     // plaxel now sounds before its earlier one in every bar.
     auto& modeControl = *playModes->getChildComponent (0);
     clickAt (*layout, modeControl, { modeControl.getWidth() * 3 / 8, modeControl.getHeight() / 2 });
+    ASSERT_TRUE (pumpUntilSaved (*plugin, [] (const Korvane::PatternModel& m)
+                                 { return (Korvane::PlayMode) m.getPlayModes().mode.load() == Korvane::PlayMode::Reverse; }));
 
     const auto first = all[0].second, last = all[4].second;
     const auto laneZeroOrder = [&] (const std::vector<std::pair<int, int>>& notes)
