@@ -331,8 +331,12 @@ void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     for (int channel = getTotalNumInputChannels(); channel < numOutputs; ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    // Incoming MIDI is not played; the buffer carries only what the engines write.
+    // Incoming MIDI is not played; the buffer carries only what the engines write. The ports
+    // hand the host this block's events only, also when the block plays nothing.
     midi.clear();
+
+    if (extraMidiPorts)
+        portRouter.clearPorts();
 
     if (preparedBlockSize < 1)
         return;

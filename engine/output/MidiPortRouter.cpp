@@ -42,12 +42,16 @@ void MidiPortRouter::addToMainOutput (const juce::uint8* bytes, int size, int ch
     mainOut.addEvent (rewritten, size, samplePosition);
 }
 
+void MidiPortRouter::clearPorts() noexcept
+{
+    for (int lane = 0; lane < laneCount; ++lane)
+        ports[lane].clear();
+}
+
 void MidiPortRouter::routeMidiToPorts (juce::MidiBuffer& blockMidi) noexcept
 {
     mainOut.clear();
-
-    for (int lane = 0; lane < laneCount; ++lane)
-        ports[lane].clear();
+    clearPorts();
 
     for (const auto metadata : blockMidi)
     {

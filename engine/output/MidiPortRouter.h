@@ -32,9 +32,14 @@ public:
     void setMainChannel (int lane, int channel) noexcept;
     int getMainChannel (int lane) const noexcept;
 
-    /** Audio thread, last step of a block: copies each lane's events to its port and turns the
-        block's buffer into the rewritten main output. Other events stay on the main output only. */
+    /** Audio thread, last step of a block: copies each lane's events to its port (emptied
+        first) and turns the block's buffer into the rewritten main output. Other events stay on
+        the main output only. */
     void routeMidiToPorts (juce::MidiBuffer& blockMidi) noexcept;
+
+    /** Audio thread, first step of a block: empties every port, also for a block that routes
+        nothing. */
+    void clearPorts() noexcept;
 
     /** The buffer of port 1..numLanes (the lanes in order), null for any other port. */
     juce::MidiBuffer* getPort (int port) noexcept;

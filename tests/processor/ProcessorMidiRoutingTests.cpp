@@ -197,6 +197,18 @@ TEST (ProcessorMidiPortsChild, DISABLED_EachLaneReachesItsPortAndNoteOffsKeepThe
     ::setenv ("HX_FORCE_MIDI_PORTS", "0", 1);
     KorvaneAudioProcessor later;
     EXPECT_NE (later.getMidiOutputPortBuffer (5), nullptr);
+
+    // A block before the processor is prepared plays nothing, and its ports hand out nothing
+    // either, whatever they held before.
+    for (int port = 1; port <= 5; ++port)
+        later.getMidiOutputPortBuffer (port)->addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+
+    juce::AudioBuffer<float> unprepared (2, 64);
+    juce::MidiBuffer unpreparedMidi;
+    later.processBlock (unprepared, unpreparedMidi);
+
+    for (int port = 1; port <= 5; ++port)
+        EXPECT_TRUE (later.getMidiOutputPortBuffer (port)->isEmpty()) << port;
 }
 
 TEST (ProcessorMidiPorts, WithTheExtraPortsEachLaneReachesItsPortAndNoteOffsKeepTheirChannel)
