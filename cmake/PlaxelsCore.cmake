@@ -57,6 +57,11 @@ set_target_properties (plaxels_factory_presets PROPERTIES POSITION_INDEPENDENT_C
 
 target_include_directories (plaxels_core PUBLIC "${CMAKE_SOURCE_DIR}")
 
+# The project's version, which the bundle carries too, for the About texts; on this one file only,
+# so that a new version rebuilds nothing else.
+set_source_files_properties ("${CMAKE_SOURCE_DIR}/panels/AboutInfo.cpp" PROPERTIES
+    COMPILE_DEFINITIONS "PLAXELS_VERSION=\"${PROJECT_VERSION}\"")
+
 target_compile_definitions (plaxels_core
     PUBLIC
         JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0

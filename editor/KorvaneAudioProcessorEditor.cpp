@@ -39,7 +39,7 @@ const core::AboutInfo& aboutInfo()
     {
         core::AboutInfo about;
         about.productName = "PLAXELS";
-        about.versionText = "1.0.67";
+        about.versionText = core::programVersion();
         about.linkUrl = "https://www.halvorix.example/";
         about.linkText = "Visit Halvorix";
         about.closingLine = "Made by Halvorix";

@@ -4,6 +4,9 @@
 
 namespace core
 {
+/** The program's version, the project's own, which the plug-in bundle carries as well. */
+juce::String programVersion();
+
 /** The texts of the About page, supplied by the dialog's creator. */
 struct AboutInfo
 {

@@ -1,4 +1,5 @@
 #include "host/HostedPlugin.h"
+#include "panels/AboutInfo.h"
 #include "support/ScopedEnvironment.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -51,6 +52,9 @@ TEST (PluginHost, FindsOneInstrumentWithMidiInAndOutInTheBundle)
 
     const auto& type = *types[0];
     EXPECT_EQ (type.name, juce::String ("PLAXELS"));
+    // One version for the bundle, the About texts and the project.
+    EXPECT_EQ (type.version, juce::String ("1.0.67"));
+    EXPECT_EQ (type.version, core::programVersion());
     EXPECT_TRUE (type.isInstrument);
     EXPECT_EQ (type.numInputChannels, 0);
     EXPECT_EQ (type.numOutputChannels, 2);

@@ -1,0 +1,9 @@
+#include "panels/AboutInfo.h"
+
+namespace core
+{
+juce::String programVersion()
+{
+    return PLAXELS_VERSION;
+}
+}
