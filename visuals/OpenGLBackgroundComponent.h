@@ -32,8 +32,9 @@ class OpenGLBackgroundComponent : public juce::Component,
 {
 public:
     static constexpr juce::uint32 backgroundColour = 0xFF0A0A14;
-    /** How long a shown, attached component waits for its native context before it gives up. */
-    static constexpr int contextWaitMs = 1000;
+    /** How long a shown, attached component waits for its native context before it gives up:
+        a context that never comes up is rare, while a busy machine can take seconds to make one. */
+    static constexpr int contextWaitMs = 10000;
 
     OpenGLBackgroundComponent();
     ~OpenGLBackgroundComponent() override;
