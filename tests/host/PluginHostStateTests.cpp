@@ -638,12 +638,31 @@ std::vector<juce::Colour> screenAround (juce::Point<int> centre, int radius = 6)
     return pixels;
 }
 
+/** The screen around a point once two looks of it 50 ms apart agree, the message loop running
+    between: what the bundle was drawing has been drawn. */
+std::vector<juce::Colour> settledScreenAround (juce::Point<int> centre, int radius)
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
+    auto last = screenAround (centre, radius);
+
+    for (;;)
+    {
+        pumpFor (50);
+        auto now = screenAround (centre, radius);
+
+        if (now == last || juce::Time::getMillisecondCounter() > giveUpAt)
+            return now;
+
+        last = std::move (now);
+    }
+}
+
 /** Clicks a point of the bundle's editor and keeps the message loop running until the screen
-    around watched changes: what the click opens or lights has been drawn, so the click has been
-    handled. True when it did. */
+    around watched, settled before the click, changes: what the click opens, closes or lights has
+    been drawn, so the click has been handled. True when it did. */
 bool clickAndAwaitScreen (juce::Point<int> click, juce::Point<int> watched, int radius = 6)
 {
-    const auto before = screenAround (watched, radius);
+    const auto before = settledScreenAround (watched, radius);
     xdotool ("mousemove " + juce::String (click.x) + " " + juce::String (click.y) + " click 1");
     const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
 
@@ -689,16 +708,17 @@ TEST (PluginHostState, RailEditsClickedInTheBundlesEditorPlayAndSurviveARestoreI
     // chip, ">" in its flyout, the canvas (which closes it), then QUANT and its "1/4".
     ASSERT_EQ (editor->editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 860));
 
-    // A loaded machine can take a while to handle a click: each chip's click waits until the
-    // chip shows itself active (its flyout opens in the same click), each edit until it is in
-    // the saved document. The bundle takes the clicks in their order, so the canvas's click has
-    // closed the first flyout before the second chip's click.
-    const juce::Point<int> rangeChip { 1088, 204 }, quantChip { 1219, 204 };
-    ASSERT_TRUE (clickAndAwaitScreen (rangeChip, rangeChip)) << "the RANGE chip did not open its flyout";
+    // A loaded machine can take a while to handle a click: each click waits until what it opens
+    // or closes is drawn, each edit until it is in the saved document. The canvas's tap closes
+    // the flyout only from the message loop, and a click before that would land on its backdrop;
+    // the pointer goes there first, so that only the closing changes the flyout's place.
+    const juce::Point<int> rangeShift { 703, 213 }, quarter { 801, 231 };
+    ASSERT_TRUE (clickAndAwaitScreen ({ 1088, 204 }, rangeShift)) << "the RANGE flyout did not show";
     xdotool ("mousemove 703 213 click 1");
     ASSERT_TRUE (pumpUntilSaved (*plugin, [] (const Korvane::PatternModel& m) { return m.getColourConfig (0).noteLow == 60; }));
-    xdotool ("mousemove 427 320 click 1");
-    ASSERT_TRUE (clickAndAwaitScreen (quantChip, quantChip)) << "the QUANT chip did not open its flyout";
+    xdotool ("mousemove 427 320");
+    ASSERT_TRUE (clickAndAwaitScreen ({ 427, 320 }, rangeShift)) << "the RANGE flyout did not close";
+    ASSERT_TRUE (clickAndAwaitScreen ({ 1219, 204 }, quarter)) << "the QUANT flyout did not show";
     xdotool ("mousemove 801 231 click 1");
     ASSERT_TRUE (pumpUntilSaved (*plugin, [] (const Korvane::PatternModel& m) { return m.getColourConfig (0).quantise == 3; }));
 
