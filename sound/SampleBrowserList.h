@@ -113,7 +113,7 @@ private:
     void paintEmptyRoot (juce::Graphics&);
     void paintPathBar (juce::Graphics&);
     void paintRows (juce::Graphics&);
-    void paintFileRow (juce::Graphics&, const SampleBrowserModel::Item&, juce::Rectangle<float> row, float fontSize);
+    void paintFileRow (juce::Graphics&, const SampleBrowserModel::Item&, juce::Rectangle<float> row);
     void paintChevron (juce::Graphics&, float tipY, bool pointsUp);
 
     Korvane::SampleBrowserState& state;

@@ -76,12 +76,12 @@ void SampleBrowserList::paintRows (juce::Graphics& g)
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (listArea.getSmallestIntegerContainer());
 
-    const auto fontSize = style.rowHeight < 36 ? 11.0f : 12.0f;
     const auto upRow = hasUpRow();
-    g.setFont (listFont (fontSize));
+    const auto rows = getNumRows();
+    g.setFont (listFont (style.rowHeight < 36 ? 11.0f : 12.0f));
 
     // Only the rows in sight are painted.
-    for (auto row = juce::jmax (0, (int) std::floor (scroll / (float) style.rowHeight)); row < getNumRows(); ++row)
+    for (auto row = juce::jmax (0, (int) std::floor (scroll / (float) style.rowHeight)); row < rows; ++row)
     {
         const auto bounds = rowBounds (row);
 
@@ -101,7 +101,7 @@ void SampleBrowserList::paintRows (juce::Graphics& g)
 
         if (! item.isFolder)
         {
-            paintFileRow (g, item, bounds, fontSize);
+            paintFileRow (g, item, bounds);
             continue;
         }
 
@@ -122,7 +122,7 @@ void SampleBrowserList::paintRows (juce::Graphics& g)
     }
 }
 
-void SampleBrowserList::paintFileRow (juce::Graphics& g, const SampleBrowserModel::Item& item, juce::Rectangle<float> bounds, float fontSize)
+void SampleBrowserList::paintFileRow (juce::Graphics& g, const SampleBrowserModel::Item& item, juce::Rectangle<float> bounds)
 {
     const auto current = item.file.getFullPathName().equalsIgnoreCase (currentLoopPath);
 
@@ -163,7 +163,6 @@ void SampleBrowserList::paintFileRow (juce::Graphics& g, const SampleBrowserMode
         nameLeft = zoneWidth + 8.0f;
     }
 
-    g.setFont (listFont (fontSize));
     g.setColour (HudTheme::withAlpha (style.textColour, current ? 0.9f : 0.7f));
     g.drawText (item.name, bounds.withTrimmedLeft (nameLeft).withTrimmedRight (8.0f), juce::Justification::centredLeft, true);
 }

@@ -175,15 +175,14 @@ TEST_F (SampleBrowserListFolders, RapidFolderTapsDuringScansEndInOneConsistentLi
     EXPECT_EQ (storedPath(), expectedPath);
 }
 
-TEST_F (SampleBrowserListFolders, ALinkCycleIsAFolderThatOpensAgainAndAgainAndALockedFolderOpensEmpty)
+TEST_F (SampleBrowserListFolders, ALinkCycleIsAFolderThatOpensAgainAndAgain)
 {
     SampleRoot samples;
     samples.wav ("a.wav");
-    samples.dir ("locked");
     samples.link ("cycle", samples.root());
     ListRig rig (samples.root());
     ASSERT_TRUE (rig.settle());
-    ASSERT_EQ (rig.names(), juce::StringArray ({ "cycle/", "locked/", "a" }));
+    ASSERT_EQ (rig.names(), juce::StringArray ({ "cycle/", "a" }));
 
     auto expected = samples.root();
 
@@ -192,16 +191,24 @@ TEST_F (SampleBrowserListFolders, ALinkCycleIsAFolderThatOpensAgainAndAgainAndAL
         ASSERT_TRUE (rig.enter (rig.list->hasUpRow() ? 1 : 0));
         expected = expected.getChildFile ("cycle");
         EXPECT_EQ (rig.list->getCurrentFolder(), expected);
-        EXPECT_EQ (rig.names(), juce::StringArray ({ "cycle/", "locked/", "a" })) << depth;
+        EXPECT_EQ (rig.names(), juce::StringArray ({ "cycle/", "a" })) << depth;
     }
+}
 
+TEST_F (SampleBrowserListFolders, AFolderThatCannotBeReadOpensToItsUpRowAlone)
+{
     if (! fileModesBind())
         GTEST_SKIP() << "a folder of mode 000 stays readable for root";
 
+    SampleRoot samples;
+    samples.wav ("locked/a.wav");
+    ListRig rig (samples.root());
+    ASSERT_TRUE (rig.settle());
+
     const ScopedFileMode locked (samples.at ("locked"), 0);
-    ASSERT_TRUE (rig.enter (2));
-    EXPECT_EQ (rig.list->getCurrentFolder(), expected.getChildFile ("locked"));
-    EXPECT_EQ (rig.list->getNumRows(), 1) << "its \"..\" row alone";
+    ASSERT_TRUE (rig.enter (0));
+    EXPECT_EQ (rig.list->getCurrentFolder(), samples.at ("locked"));
+    EXPECT_EQ (rig.list->getNumRows(), 1);
 }
 
 TEST_F (SampleBrowserListFolders, ARootDeletedWhileOpenShowsTheEmptyRootAndTakesNoTouch)
