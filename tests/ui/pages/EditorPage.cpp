@@ -5,6 +5,7 @@
 #include "canvas/RailLane.h"
 #include "editor/PlaceholderView.h"
 #include "pages/SoundTabReport.h"
+#include "pages/VoiceTilesReport.h"
 #include "panels/SettingsAboutDialog.h"
 #include "tuning/ScaleStripView.h"
 
@@ -195,6 +196,13 @@ bool EditorPage::perform (const juce::String& verb, const juce::String& argument
         return true;
     }
 
+    if (verb == "wait-piano")
+    {
+        processor.joinPianoLoader();
+        editor->repaint();
+        return true;
+    }
+
     if (verb == "gl")
     {
         // What a popup, the preset drawer or another tab does to the GL surface.
@@ -253,6 +261,7 @@ juce::StringArray EditorPage::report()
                                          + " page " + settings->getCurrentPage());
     describeRail (content, processor.getModel(), lines);
     reportSoundTab (content, processor, lines);
+    reportTabVoices (content, processor, lines);
     canvasSteps.report (*editor, lines);
     presetSteps.report (*editor, lines);
     stripSteps.report (lines);

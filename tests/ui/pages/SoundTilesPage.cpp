@@ -1,18 +1,12 @@
 #include "editor/HudTheme.h"
 #include "editor/PillLookAndFeel.h"
 #include "pages/UiPage.h"
-#include "sound/LifeTile.h"
-#include "sound/SkylineTile.h"
+#include "pages/VoiceTilesReport.h"
 
 namespace plaxels::ui
 {
 namespace
 {
-juce::String number (float value)
-{
-    return juce::String::formatted ("%.9g", (double) value);
-}
-
 juce::String point (juce::Point<float> p)
 {
     return juce::String (juce::roundToInt (p.x)) + "," + juce::String (juce::roundToInt (p.y));
@@ -22,8 +16,8 @@ juce::String point (juce::Point<float> p)
     on black, editing one voice the page keeps. Step 'live SECONDS[,HELD]' plays a note of 440 Hz
     that started that long ago (held for HELD seconds, still held without), 'live none' ends it,
     'piano on|off' switches the skyline's piano picture (a bank of falling partials). The report
-    gives the voice's fields, both tiles' texts, the lit buttons and the points to press, in page
-    coordinates. */
+    gives the edits made, the voice (reportVoice, key 'voice'), the tiles (reportVoiceTiles) and
+    each button's centre and state ('button ID X,Y on|off'), in page coordinates. */
 class SoundTilesPage : public juce::Component,
                        public UiPage::Scripted
 {
@@ -102,46 +96,17 @@ public:
 
     juce::StringArray report() override
     {
-        juce::StringArray lines, levels, decays;
-
-        for (int i = 0; i < Korvane::SkyParameters::numPartials; ++i)
-        {
-            levels.add (number (voice.partialLevels[i]));
-            decays.add (number (voice.partialDecays[i]));
-        }
-
+        juce::StringArray lines;
         lines.add ("edits " + juce::String (edits));
-        lines.add ("levels " + levels.joinIntoString (" "));
-        lines.add ("decays " + decays.joinIntoString (" "));
-        lines.add ("filter " + number (voice.cut) + " " + number (voice.peak) + " " + number (voice.pull));
-        lines.add ("life " + juce::String (voice.curvePointCount) + " " + number (voice.lifeLength) + " " + number (voice.hold) + " "
-                   + juce::String (voice.lifeRate) + " " + number (voice.linger) + " " + number (voice.touch));
-        lines.add ("skylineReadout " + skyline.readoutText());
-        lines.add ("lifeSummary " + life.summaryText());
-        lines.add ("undo " + juce::String ((int) skyline.getUndoButton().isVisible()));
+        reportVoice ("voice", VoiceParams { 0.8f, 0.25f, voice }, lines);
+        reportVoiceTiles (*this, skyline, life, lines);
 
-        for (auto* c : getChildren())
-            for (auto* child : c->getChildren())
+        for (auto* tile : getChildren())
+            for (auto* child : tile->getChildren())
                 if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->isVisible())
-                    lines.add ("button " + button->getComponentID() + " " + point (getLocalArea (c, button->getBounds()).toFloat().getCentre())
+                    lines.add ("button " + button->getComponentID() + " " + point (getLocalArea (tile, button->getBounds()).toFloat().getCentre())
                                + (button->getToggleState() ? " on" : " off"));
 
-        const auto g = skyline.skylineGeometry (voice);
-        const auto origin = skyline.getPosition().toFloat();
-        lines.add ("filterDot " + point (origin + juce::Point<float> (g.dotX, g.dotY)));
-        lines.add ("skylineGeometry " + juce::StringArray { number (origin.x + g.left), number (origin.y + g.top), number (origin.x + g.right),
-                                                            number (origin.y + g.barsBottom), number (origin.y + g.decayTop),
-                                                            number (origin.y + g.decayBottom), number (origin.y + g.pullY), number (g.barWidth) }
-                                                   .joinIntoString (" "));
-
-        const auto lifeOrigin = life.getPosition().toFloat();
-        const auto geometry = life.curveGeometry();
-        lines.add ("lifePlot " + juce::StringArray { number (lifeOrigin.x + life.curveArea().getX()), number (lifeOrigin.y + life.curveArea().getY()),
-                                                     number (life.curveArea().getWidth()), number (life.curveArea().getHeight()) }
-                                            .joinIntoString (" "));
-        lines.add ("holdPoint " + point (lifeOrigin + geometry.holdPoint));
-        lines.add ("lingerHandle " + point (lifeOrigin + geometry.lingerHandle.getCentre()));
-        lines.add ("touchHandle " + point (lifeOrigin + life.touchHandleBounds().getCentre()));
         return lines;
     }
 
