@@ -7,6 +7,7 @@
 #include "support/ComponentSearch.h"
 
 #include <cstring>
+#include <thread>
 
 using Korvane::SkyParameters;
 
@@ -103,6 +104,10 @@ TEST (SoundTabVoicePads, ThePianoPictureShowsTheMeasuredZoneOfTheKey)
     TabRig rig;
     auto& skyline = rig.child<Korvane::SkylineTile> ("skyline");
     ASSERT_NE (skyline.pianoHarmonics, nullptr);
+
+    // Read while the loader may still be decoding: the bank shows whole or not at all.
+    for (int i = 0; i < 100000 && rig.processor.getPianoBank() == nullptr; ++i)
+        std::this_thread::yield();
 
     rig.processor.joinPianoLoader();
     ASSERT_TRUE (rig.processor.isPianoAvailable());

@@ -11,10 +11,11 @@ using Bounds = juce::Rectangle<int>;
 
 namespace
 {
-// At 1200 × 700 with the transport shown: the view tabs' centres, a point of the empty canvas and
-// one of a colour swatch on the rail.
+// At 1200 × 700 with the transport shown: the view tabs' centres, a point of the empty canvas,
+// one of the canvas that the SOUND tab leaves bare (between its skyline and life tiles) and one
+// of a colour swatch on the rail.
 constexpr int tabsY = 26, plaxelsX = 502, soundX = 596, songX = 689;
-const juce::Point<int> canvasPoint { 400, 300 }, swatchPoint { 940, 120 };
+const juce::Point<int> canvasPoint { 400, 300 }, bareTabPoint { 470, 300 }, swatchPoint { 940, 120 };
 // The GL plane's backdrop, off its grid lines.
 const auto planeBackdrop = juce::Colour (18, 18, 23);
 
@@ -62,7 +63,7 @@ TEST (EditorTabsWindow, SoundAndSongCoverTheBodyAndDetachTheGLSurfaceAndPlaxelsB
         EXPECT_EQ (run.value ("glSuspended"), juce::String ("1"));
 
         // In front of the canvas and the rail alike.
-        for (const auto& point : { canvasPoint, swatchPoint })
+        for (const auto& point : { bareTabPoint, swatchPoint })
             EXPECT_TRUE (closeTo (pixel (run, point), juce::Colours::black)) << shown << " at " << point.toString();
     }
 
