@@ -66,6 +66,10 @@ bool EditorPresetSteps::perform (KorvaneAudioProcessorEditor& editor, const juce
         juce::StringArray lines;
         describe (editor, lines);
 
+        // The background's own report line gives only the state at the end.
+        if (auto* gl = viewOf<Korvane::OpenGLBackgroundComponent> (editor, "glBackground"))
+            lines.add ("glSuspended " + juce::String ((int) gl->isSuspended()));
+
         for (const auto& line : lines)
             marked.add (argument + ":" + line);
 
@@ -98,9 +102,6 @@ void EditorPresetSteps::describe (KorvaneAudioProcessorEditor& editor, juce::Str
     auto& name = drawer->getNameEditor();
     lines.add ("drawerName " + juce::String (name.isVisible() ? "visible " : "hidden ") + name.getText());
     lines.add ("drawerSearch " + drawer->getSearchEditor().getText());
-
-    if (auto* gl = viewOf<Korvane::OpenGLBackgroundComponent> (editor, "glBackground"))
-        lines.add ("glSuspended " + juce::String ((int) gl->isSuspended()));
 
     const auto& rows = drawer->getRows();
 

@@ -10,12 +10,12 @@ namespace plaxels::ui
     Steps: 'drawer-settle' runs the drawer's own ticks until its animation, fling and auto-scroll
     rest, so that what follows sees it at rest however late its timer fires; 'slot-ticks N' stops
     the slot's own timer for good and runs N of its ticks; 'song-load NAME' loads the preset as a
-    song step landing on its bar does; 'mark TAG' keeps the report lines of this moment, each
-    under 'TAG:' before its key.
+    song step landing on its bar does; 'mark TAG' keeps the report lines of this moment and the
+    GL background's 'glSuspended 0|1', each under 'TAG:' before its key.
 
     Report: 'presetSlot NUMBER NAME' as the slot paints them; 'drawer TARGET AMOUNT PINNED
     SCROLL MAXSCROLL EDITMODE DELETEROW'; 'drawerError TEXT'; 'drawerName VISIBLE TEXT' of the
-    name field; 'drawerSearch TEXT'; 'glSuspended 0|1' of the GL background; and one 'drawerRow I KIND INSIDE OPEN LABEL' per row
+    name field; 'drawerSearch TEXT'; and one 'drawerRow I KIND INSIDE OPEN LABEL' per row
     (KIND preset, folder or pending). */
 class EditorPresetSteps
 {
