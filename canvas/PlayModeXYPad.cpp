@@ -1,17 +1,12 @@
 #include "canvas/PlayModeXYPad.h"
 
+#include "editor/HudTheme.h"
 #include "processor/document/PatternModel.h"
 
 namespace Korvane
 {
 namespace
 {
-/** The labels' face: the platform's own sans-serif one. */
-juce::Font labelFont (float height, int style)
-{
-    return juce::Font (juce::Font::getDefaultSansSerifFontName(), height, style);
-}
-
 void setUpLabel (juce::Label& label, const juce::String& text, const juce::Font& font)
 {
     label.setText (text, juce::dontSendNotification);
@@ -34,9 +29,9 @@ void PlayModeXYPad::setupComponents()
     pad->onChange = [this] (float x, float y) { model.setJumpAndProbability (x, y); };
     addAndMakeVisible (*pad);
 
-    setUpLabel (titleLabel, "PROBABILITY XY PAD", labelFont (12.0f, juce::Font::bold));
-    setUpLabel (jumpLabel, "Step Jump Size", labelFont (10.0f, juce::Font::plain));
-    setUpLabel (probabilityLabel, "Prob%", labelFont (9.0f, juce::Font::plain));
+    setUpLabel (titleLabel, "PROBABILITY XY PAD", core::HudTheme::sansFont (12.0f, juce::Font::bold));
+    setUpLabel (jumpLabel, "Step Jump Size", core::HudTheme::sansFont (10.0f, juce::Font::plain));
+    setUpLabel (probabilityLabel, "Prob%", core::HudTheme::sansFont (9.0f, juce::Font::plain));
     // Its strip is 20 pixels wide: a label's usual side borders would leave no room for the text.
     probabilityLabel.setBorderSize ({});
 

@@ -68,6 +68,11 @@ juce::Font hudFont (float height, bool bold)
     return font;
 }
 
+juce::Font sansFont (float height, int styleFlags)
+{
+    return juce::Font (juce::Font::getDefaultSansSerifFontName(), height, styleFlags);
+}
+
 float hudTextWidth (const juce::Font& font, const juce::String& str)
 {
     return font.getStringWidthFloat (str);

@@ -57,6 +57,11 @@ juce::Font hudFont (float height, bool bold);
     "Cascadia Mono" and "Consolas", else (on Linux) the system's default monospaced face. */
 juce::Font fallbackHudFont (float height, bool bold);
 
+/** The platform's default sans-serif face at the given height and style flags (juce::Font::bold
+    and so on): what a font of no named typeface is, for the few texts that are not in the HUD
+    face. */
+juce::Font sansFont (float height, int styleFlags = juce::Font::plain);
+
 /** Width of the text in the font: the one place that measures text. */
 float hudTextWidth (const juce::Font& font, const juce::String& str);
 

@@ -1,5 +1,7 @@
 #include "editor/InWindowDialog.h"
 
+#include "editor/HudTheme.h"
+
 #include <juce_opengl/juce_opengl.h>
 
 namespace core::ui
@@ -42,7 +44,7 @@ void InWindowDialog::Panel::paint (juce::Graphics& g)
     g.fillAll (colour);
 
     g.setColour (cardInk);
-    g.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 16.0f, juce::Font::bold));
+    g.setFont (HudTheme::sansFont (16.0f, juce::Font::bold));
     g.drawText (title, 14, 0, juce::jmax (0, w - 68), juce::jmin (h, titleHeight), juce::Justification::centredLeft, true);
 
     const auto right = (float) w;

@@ -10,6 +10,8 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libgl-dev
     xvfb xauth libgl1-mesa-dri mesa-utils libxtst-dev x11-utils xdotool
     liblo-tools
+    # The system's own file dialog, which JUCE opens on Linux (the tuning import's chooser).
+    zenity
     # Test data: a real Scala scale file, and a locale that writes decimals with a comma.
     yoshimi-data locales-all
     # The piano recordings packed into the embedded bank.

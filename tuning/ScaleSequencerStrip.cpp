@@ -2,6 +2,9 @@
 
 #include "engine/music/TuningRegistry.h"
 #include "platform/NativeWindow.h"
+#include "tuning/TuningImportChooser.h"
+#include "tuning/TuningSystemPopup.h"
+#include "tuning/library/TuningLibrary.h"
 
 #include <cmath>
 
@@ -33,6 +36,10 @@ ScaleSequencerStrip::ScaleSequencerStrip()
 ScaleSequencerStrip::~ScaleSequencerStrip()
 {
     addButton.setLookAndFeel (nullptr);
+    segmentEditor.reset();
+    tuningPopup.reset();
+    chordPopup.reset();
+    importChooser.reset();
 }
 
 void ScaleSequencerStrip::setCallbacks (Callbacks newCallbacks)
@@ -232,27 +239,29 @@ std::uint64_t ScaleSequencerStrip::contentHash() const
 //==============================================================================
 void ScaleSequencerStrip::closePopups()
 {
-    for (auto* popup : { &segmentEditor, &tuningPopup, &chordPopup })
-    {
-        if (*popup != nullptr)
-        {
-            popup->reset();
-            popupClosedAt = clock();
-        }
-    }
+    const auto closed = segmentEditor != nullptr || tuningPopup != nullptr || chordPopup != nullptr;
+    segmentEditor.reset();
+    tuningPopup.reset();
+    chordPopup.reset();
+
+    if (closed)
+        popupClosedAt = clock();
 
     repaint();
 }
 
-void ScaleSequencerStrip::closeSegmentEditor()
+void ScaleSequencerStrip::onPopupClosed()
 {
-    if (segmentEditor == nullptr)
-        return;
-
     if (callbacks.closePopup)
         callbacks.closePopup();
     else
         closePopups();
+}
+
+void ScaleSequencerStrip::closeSegmentEditor()
+{
+    if (segmentEditor != nullptr)
+        onPopupClosed();
 }
 
 void ScaleSequencerStrip::showTuningPopup()
@@ -261,6 +270,63 @@ void ScaleSequencerStrip::showTuningPopup()
         return;
 
     closeSegmentEditor();
+
+    auto& library = TuningLibrary::instance();
+    library.loadUserTunings();
+    tuningPopup = std::make_unique<TuningSystemPopup> (library);
+    tuningPopup->setPalette (palette);
+    tuningPopup->onImport = [this] { onImportRequested(); };
+    tuningPopup->setSize (tuningPopupWidth, tuningPopup->preferredHeight());
+    tuningPopup->setCurrentIndex (tuningIndex());
+    tuningPopup->onSelect = [this] (int index) { onTuningSelected (index); };
+    tuningPopup->onClose = [this] { onPopupClosed(); };
+    callbacks.showPopup (tuningPopup.get(), tuningButtonBounds);
+}
+
+void ScaleSequencerStrip::selectTuning (int index)
+{
+    if (callbacks.setTuningIndex)
+        callbacks.setTuningIndex (index);
+
+    // Degree masks count the degrees of the tuning they were made in.
+    for (auto& segment : segments)
+    {
+        segment.useDegreeMask = false;
+        segment.degreeMask = 0;
+    }
+
+    storeSegments();
+}
+
+void ScaleSequencerStrip::onTuningSelected (int index)
+{
+    selectTuning (index);
+    onPopupClosed();
+}
+
+void ScaleSequencerStrip::onImportRequested()
+{
+    onPopupClosed();
+
+    if (callbacks.importTuning)
+    {
+        callbacks.importTuning();
+        return;
+    }
+
+    if (importChooser == nullptr)
+        importChooser = std::make_unique<TuningImportChooser>();
+
+    importChooser->launch ([this] (int index) { onTuningImported (index); });
+}
+
+void ScaleSequencerStrip::onTuningImported (int index)
+{
+    if (index < 0)
+        return;
+
+    selectTuning (index);
+    repaint();
 }
 
 void ScaleSequencerStrip::showSegmentEditor (int)

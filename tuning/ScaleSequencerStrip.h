@@ -14,6 +14,9 @@
 
 namespace core
 {
+class TuningImportChooser;
+class TuningSystemPopup;
+
 /** The bar under the canvas that shows and edits the scale sequence: a header (title with the
     segment count, TUNING, the chord-mode and chord summary buttons, "+") over one tile per
     segment, as wide as its bars, each with a keyboard of its pitch classes or tuning degrees that
@@ -71,6 +74,7 @@ public:
     static constexpr float edgeGrabPx = 8.0f;
     /** The flash of a segment change, scaled by this at every tick. */
     static constexpr float flashDecay = 0.85f;
+    static constexpr int tuningPopupWidth = 360;
 
     ScaleSequencerStrip();
     /** Deletes any open popup and the import chooser. */
@@ -102,9 +106,20 @@ public:
     /** Closes an open segment editor through closePopup, or itself when that is empty. */
     void closeSegmentEditor();
 
+    /** Opens the tuning system popup at the TUNING button; a choice selects the tuning and clears
+        every segment's degree mask, and its import row imports a Scala tuning. */
     void showTuningPopup();
     void showSegmentEditor (int index);
     void showChordPopup();
+
+    /** The end of the strip's own import: an index of 0 or more selects that tuning and clears
+        every segment's degree mask; -1 (cancelled or failed) does nothing. */
+    void onTuningImported (int index);
+
+    /** The open tuning popup, or nullptr. */
+    TuningSystemPopup* getTuningPopup() const noexcept { return tuningPopup.get(); }
+    /** The chooser of the latest import the strip ran itself, or nullptr. */
+    TuningImportChooser* getImportChooser() const noexcept { return importChooser.get(); }
 
     /** The millisecond clock of the tap guard; tests replace it to step it. */
     std::function<double()> clock { juce::Time::getMillisecondCounterHiRes };
@@ -205,6 +220,11 @@ private:
     void repaintPlayheadBand (int quarterX);
     void storeSegments();
     void onAddSegment();
+    /** A popup is done: closes it through closePopup, or itself when that is empty. */
+    void onPopupClosed();
+    void selectTuning (int index);
+    void onTuningSelected (int index);
+    void onImportRequested();
 
     void paintHeader (juce::Graphics& g);
     void paintTile (juce::Graphics& g, int index, float lb);
@@ -229,7 +249,9 @@ private:
     HudTheme::LookAndFeel hudLookAndFeel;
     ui::PillLookAndFeel pillLookAndFeel;
     juce::TextButton addButton { "+" };
-    std::unique_ptr<juce::Component> segmentEditor, tuningPopup, chordPopup;
+    std::unique_ptr<juce::Component> segmentEditor, chordPopup;
+    std::unique_ptr<TuningSystemPopup> tuningPopup;
+    std::unique_ptr<TuningImportChooser> importChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScaleSequencerStrip)
 };

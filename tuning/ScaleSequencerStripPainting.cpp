@@ -118,8 +118,12 @@ void ScaleSequencerStrip::paintHeader (juce::Graphics& g)
 
         text (g, header.compact ? tuning.shortName : tuning.name, { x, 3.0f, juce::jmax (0.0f, remaining - 12.0f), 19.0f },
               HudTheme::hudFont (9.5f, true), HudTheme::text, left, true);
-        text (g, juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xbe")), { x0 + inner - 12.0f, 3.0f, 12.0f, 19.0f },
-              HudTheme::hudFont (9.5f, true), HudTheme::accent.withAlpha ((juce::uint8) 0xCC), juce::Justification::centred, false);
+        // The "open" mark, drawn: the HUD face has no such glyph.
+        const auto markX = x0 + inner - 6.0f;
+        juce::Path mark;
+        mark.addTriangle (markX - 3.0f, 10.5f, markX + 3.0f, 10.5f, markX, 14.5f);
+        g.setColour (HudTheme::accent.withAlpha ((juce::uint8) 0xCC));
+        g.fillPath (mark);
     }
 
     const auto limit = header.limit;

@@ -5,6 +5,8 @@
 #include "support/MouseEvents.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestHelpers.h"
+#include "tuning/ScaleStripView.h"
+#include "tuning/TuningSystemPopup.h"
 #include "visuals/OpenGLBackgroundComponent.h"
 
 using namespace plaxels::test;
@@ -254,6 +256,30 @@ TEST (EditorPopups, ClosingAPopupReattachesTheGLSurfaceOnlyOnTheCanvasWithTheDra
         rig.editor->closeSequencerPopup();
         EXPECT_FALSE (rig.gl().isSuspended());
     }
+}
+
+TEST (EditorPopups, TheStripsTuningCardOpensAboveItsButtonUntilAPressOutsideDeletesIt)
+{
+    PopupRig rig;
+    auto& strip = rig.view<Korvane::ScaleStripView> ("scaleStrip").getStrip();
+    ASSERT_EQ (rig.bounds ("scaleStrip"), Bounds (0, 580, 920, 120));
+    strip.createComponentSnapshot (strip.getLocalBounds()); // lays the header out
+    ASSERT_EQ (strip.getTuningButtonBounds(), Bounds (710, 3, 170, 19));
+
+    strip.mouseDown (mouseEventAt (strip, { 795.0f, 12.0f }));
+    const juce::Component::SafePointer<juce::Component> card (strip.getTuningPopup());
+    ASSERT_NE (card, nullptr);
+    EXPECT_EQ (card->getParentComponent(), &rig.content());
+    EXPECT_EQ (card->getBounds(), Bounds (795 - 180, 583 - 326 - 5, 360, 326)) << "centred above the TUNING button";
+    EXPECT_TRUE (rig.gl().isSuspended());
+
+    const auto& children = rig.content().getChildren();
+    auto* overlay = children[children.indexOf (card.getComponent()) - 1];
+    overlay->mouseDown (mouseEventAt (*overlay, { 50.0f, 50.0f }));
+    EXPECT_EQ (card, nullptr) << "the strip deleted it";
+    EXPECT_EQ (strip.getTuningPopup(), nullptr);
+    EXPECT_EQ (children.indexOf (overlay), -1);
+    EXPECT_FALSE (rig.gl().isSuspended());
 }
 
 TEST (EditorPopups, TheDrawerTakesTheAreaBelowTheSlot)

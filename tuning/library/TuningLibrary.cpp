@@ -1,6 +1,7 @@
 #include "tuning/library/TuningLibrary.h"
 
 #include "platform/AppDataFolder.h"
+#include "tuning/library/ScalaFile.h"
 #include "tuning/library/UserTuningDefaults.h"
 #include "tuning/library/UserTuningXml.h"
 
@@ -18,6 +19,27 @@ juce::File scalaCopyOf (const juce::File& tuningFile)
 {
     const auto base = tuningFile.getFileNameWithoutExtension().upToLastOccurrenceOf (".tuning", false, false);
     return tuningFile.getSiblingFile (base + ".scl");
+}
+
+/** Writes the text's bytes with every line end as CRLF and no byte-order mark. */
+void writeWithCrlf (const juce::File& file, const std::string& text)
+{
+    std::string out;
+    out.reserve (text.size() + text.size() / 8);
+
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+
+        if (text[i] == '\n')
+            out += '\r';
+
+        out += text[i];
+    }
+
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (out.data(), out.size());
 }
 
 bool readTuningFile (const juce::File& file, UserTuningRecord& record)
@@ -184,6 +206,36 @@ int TuningLibrary::addOrMergeUserTuning (const UserTuningRecord& record)
         match->save();
 
     return match->index;
+}
+
+int TuningLibrary::importScalaTuning (const std::string& scaleText, const std::string& mapText, const juce::String& displayName,
+                                      juce::String& error)
+{
+    const juce::ScopedLock held (lock);
+
+    loadUserTunings();
+
+    auto parsed = parseScalaFile (scaleText);
+
+    if (! parsed.ok)
+    {
+        error = juce::String::fromUTF8 (parsed.error.data(), (int) parsed.error.size());
+        return -1;
+    }
+
+    if (std::string mapError; ! mapText.empty() && ! parseKeyboardMap (mapText, parsed.tuning, mapError))
+    {
+        error = juce::String::fromUTF8 (mapError.data(), (int) mapError.size());
+        return -1;
+    }
+
+    const auto index = addOrMergeUserTuning (buildImportedTuning (parsed, displayName));
+
+    if (const auto* entry = findEntry (index); entry != nullptr && entry->file != juce::File())
+        if (const auto copy = scalaCopyOf (entry->file); ! copy.exists())
+            writeWithCrlf (copy, scaleText);
+
+    return index;
 }
 
 int TuningLibrary::registerUserTuning (const UserTuningRecord& record, const juce::File& file)

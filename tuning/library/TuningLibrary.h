@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 /** The folder of the user tuning files: Halvorix/tunings in the user's application-data folder
@@ -45,6 +46,14 @@ public:
         record's modes whose names it lacks (and showing it again if it was deleted), or registers
         the record as a new tuning with a new file. The file is written when anything changed. */
     int addOrMergeUserTuning (const UserTuningRecord& record);
+
+    /** Imports a Scala scale given as UTF-8 text, with the text of a keyboard map to apply when
+        mapText is not empty: loads the library, parses both, and adds or merges the tuning, named
+        after the scale's description or else displayName. The scale text is kept beside the
+        tuning's file as a ".scl" copy (UTF-8, CRLF line ends) unless one is there already.
+        Returns the tuning index, or -1 with error set to the reader's message. */
+    int importScalaTuning (const std::string& scaleText, const std::string& mapText, const juce::String& displayName,
+                           juce::String& error);
 
     /** Registers the record (with the default modes when it has none, at most
         UserTuningEntry::maxModes) and returns its tuning index; writes nothing. */

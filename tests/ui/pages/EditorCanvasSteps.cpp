@@ -244,6 +244,9 @@ void EditorCanvasSteps::runBlocks (KorvaneAudioProcessor& player, int count, juc
             if (m.isNoteOnOrOff())
                 lines.add (juce::String (blockNumber) + " " + juce::String (event.samplePosition) + (m.isNoteOn() ? " on " : " off ")
                                + juce::String (m.getChannel()) + " " + juce::String (m.getNoteNumber()));
+            else if (m.isPitchWheel() && &lines == &midiLines) // the bends of this page's own processor
+                bendLines.add (juce::String (blockNumber) + " " + juce::String (event.samplePosition) + " "
+                               + juce::String (m.getChannel()) + " " + juce::String (m.getPitchWheelValue()));
         }
 
         if (audio != nullptr)
@@ -346,6 +349,9 @@ void EditorCanvasSteps::report (KorvaneAudioProcessorEditor& editor, juce::Strin
 
     for (const auto& line : midiLines)
         lines.add ("midi " + line);
+
+    for (const auto& line : bendLines)
+        lines.add ("bend " + line);
 
     lines.addArray (batchLines);
 

@@ -22,9 +22,10 @@ namespace plaxels::ui
 
     Report: each plaxel ('plaxel ID COLOUR X Y WIDTH HEIGHT'), the canvas's view window and brush
     colour, whether it pinches, the colour selector's colour, the keys that went past the editor
-    unused, each colour's pitch curve ('curve COLOUR POINTS...'), every MIDI event ('midi BLOCK
-    OFFSET on|off CHANNEL NOTE'), each batch dump N (its size 'batch N size W H', then per batch
-    'batch N NAMECount V' and one line 'batch N NAME FLOATS' for each vertex) and the plaxels,
+    unused, each colour's pitch curve ('curve COLOUR POINTS...'), every MIDI note ('midi BLOCK
+    OFFSET on|off CHANNEL NOTE') and pitch bend ('bend BLOCK OFFSET CHANNEL VALUE'), each batch
+    dump N (its size 'batch N size W H', then per batch 'batch N NAMECount V' and one line
+    'batch N NAME FLOATS' for each vertex) and the plaxels,
     curves and MIDI of the restored instance ('restored', 'restoredCurve', 'restoredMidi').
     Numbers read back exactly. */
 class EditorCanvasSteps : private juce::AudioPlayHead
@@ -60,7 +61,7 @@ private:
     bool playing = false;
     juce::int64 samples = 0;
     int blocksRun = 0;
-    juce::StringArray midiLines, passedKeys, batchLines, restoredCurves, restoredMidiLines;
+    juce::StringArray midiLines, bendLines, passedKeys, batchLines, restoredCurves, restoredMidiLines;
     /** The output of the blocks run on this processor. */
     juce::AudioBuffer<float> rendered;
     int batchDumps = 0;

@@ -1,6 +1,9 @@
 #include "pages/EditorStripSteps.h"
 
+#include "engine/music/TuningRegistry.h"
 #include "tuning/ScaleStripView.h"
+#include "tuning/TuningImportChooser.h"
+#include "tuning/TuningSystemPopup.h"
 
 #include <thread>
 
@@ -63,9 +66,17 @@ bool EditorStripSteps::perform (const juce::String& verb, const juce::String& ar
 
         for (const auto& item : juce::StringArray::fromTokens (argument, ",", ""))
         {
+            const auto fields = juce::StringArray::fromTokens (item, ":", "");
             ScaleSegment segment;
-            segment.bars = item.upToFirstOccurrenceOf (":", false, false).getIntValue();
-            segment.scaleType = item.containsChar (':') ? item.fromFirstOccurrenceOf (":", false, false).getIntValue() : 1;
+            segment.bars = fields[0].getIntValue();
+            segment.scaleType = fields.size() > 1 ? fields[1].getIntValue() : 1;
+
+            if (fields.size() > 2)
+            {
+                segment.useDegreeMask = true;
+                segment.degreeMask = (std::uint64_t) fields[2].getHexValue64();
+            }
+
             sequence.segments.push_back (segment);
         }
 
@@ -107,8 +118,30 @@ bool EditorStripSteps::perform (const juce::String& verb, const juce::String& ar
         return true;
     }
 
+    if (verb == "x-windows")
+    {
+        // The names of the display's windows, as another program on it sees them.
+        juce::ChildProcess xwininfo;
+        windowNames.clear();
+
+        if (xwininfo.start (juce::StringArray { "xwininfo", "-root", "-tree" }))
+            for (const auto& line : juce::StringArray::fromLines (xwininfo.readAllProcessOutput()))
+                if (line.containsChar ('"'))
+                    windowNames.addIfNotAlreadyThere (line.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false));
+
+        return true;
+    }
+
     if (view == nullptr)
         return false;
+
+    if (verb == "import")
+    {
+        // What the strip's chooser hands over when this file is chosen.
+        auto& strip = view->getStrip();
+        core::runTuningImport ({ juce::URL (juce::File (argument)) }, [&strip] (int index) { strip.onTuningImported (index); });
+        return true;
+    }
 
     if (verb == "strip-popup")
     {
@@ -164,6 +197,9 @@ void EditorStripSteps::describe (juce::StringArray& lines) const
     lines.add ("chordMode " + juce::String ((int) model.getChordSettings().triggerMode));
     lines.add ("stripStores " + juce::String (stores));
 
+    if (windowNames.size() > 0)
+        lines.add ("xWindows " + windowNames.joinIntoString (" | "));
+
     if (view == nullptr)
         return;
 
@@ -183,5 +219,40 @@ void EditorStripSteps::describe (juce::StringArray& lines) const
     lines.add ("stripTuningButton " + text (strip.getTuningButtonBounds()));
     lines.add ("stripChordMode " + text (strip.getChordModeBounds()));
     lines.add ("stripChord " + text (strip.getChordBounds()));
+    lines.add ("stripSelected " + juce::String (strip.getSelectedSegment()));
+
+    juce::StringArray masks;
+
+    for (const auto& s : model.getScaleSequence().segments)
+        masks.add (juce::String ((int) s.useDegreeMask) + ":" + juce::String::toHexString ((juce::int64) s.degreeMask));
+
+    lines.add ("stripDegreeMasks " + masks.joinIntoString (" "));
+
+    const auto tuning = (int) model.getTuningIndex();
+    const auto& definition = tuningAt (tuning).definition;
+    lines.add ("tuning " + juce::String (tuning) + " " + tuningAt (tuning).name);
+    lines.add ("tuningReference " + juce::String (definition.referenceKey) + " " + juce::String (definition.referenceHz, 4));
+
+    if (const auto* chooser = strip.getImportChooser(); chooser != nullptr && chooser->getChooser() != nullptr)
+        lines.add ("chooserResults " + juce::String (chooser->getChooser()->getURLResults().size()));
+
+    if (auto* popup = strip.getTuningPopup(); popup != nullptr && popup->getParentComponent() != nullptr)
+    {
+        auto* content = popup->getParentComponent();
+        juce::StringArray rows;
+
+        for (const auto& row : popup->getRows())
+            rows.add (juce::String (row.tuningIndex) + (row.user ? "u " : " ") + text (content->getLocalArea (popup, row.bounds)));
+
+        lines.add ("tuningPopup " + text (popup->getBounds()) + " current " + juce::String (popup->getCurrentIndex()));
+        lines.add ("tuningRows " + rows.joinIntoString (" | "));
+        lines.add ("tuningHeader " + text (content->getLocalArea (popup, popup->getUserHeaderBounds())));
+        lines.add ("tuningImportRow " + text (content->getLocalArea (popup, popup->getImportRowBounds())));
+    }
+
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)); alert != nullptr && alert->isVisible())
+            lines.add ("alert " + alert->getName() + " | " + alert->getDescription());
+
 }
 }

@@ -13,8 +13,10 @@ namespace plaxels::ui
 {
 /** The editor page's script steps and report lines for the scale strip.
 
-    Steps: 'segments BARS:TYPE,...' sets the document's scale sequence (TYPE in the document's
-    numbering, default 1), 'chord-mode N' its chord trigger mode; 'clock freeze' stops the UI
+    Steps: 'segments BARS:TYPE:DEGREEMASK,...' sets the document's scale sequence (TYPE in the
+    document's numbering, default 1; a hexadecimal degree mask when given), 'chord-mode N' its
+    chord trigger mode; 'import PATH' hands the file to the strip's import as its chooser would;
+    'x-windows' notes the names of the display's windows; 'clock freeze' stops the UI
     clock of the processor and the strip's tap-guard clock where they stand and 'clock +MS' moves
     both on; 'follow on|off' sets the host parameter gblScaleFollow from a thread of its own, as a
     host does; 'strip-popup' shows a plain 160 × 60 component ("stripPopup") through the strip's
@@ -25,7 +27,12 @@ namespace plaxels::ui
     document's trigger mode, 'stripStores' how many times the strip stored its segments,
     'stripTiles' the tiles in strip coordinates, 'stripPlayhead', 'stripCurrent', 'stripFlash',
     'stripAdd enabled|disabled', 'stripReadOnly', 'stripFollowing', the header's hit areas
-    ('stripTuningButton', 'stripChordMode', 'stripChord') in strip coordinates; the same lines of
+    ('stripTuningButton', 'stripChordMode', 'stripChord') in strip coordinates, 'stripSelected',
+    'stripDegreeMasks USE:HEX ...', 'tuning INDEX NAME', 'tuningReference KEY HZ', the strip
+    chooser's 'chooserResults', the open tuning popup ('tuningPopup X Y W H current INDEX',
+    'tuningRows INDEX[u] X Y W H | ...', 'tuningHeader', 'tuningImportRow', in the editor's
+    content coordinates), each open warning box ('alert TITLE | DESCRIPTION') and the noted
+    window names ('xWindows'); the same lines of
     the N-th noted state prefixed 'atN '; 'stripRepaints WHOLE X Y W H | ...' since
     'strip-repaints'. */
 class EditorStripSteps
@@ -52,7 +59,7 @@ private:
     RepaintRecorder* recorder = nullptr;
     double frozenMs = 0.0;
     int stores = 0, notedStates = 0;
-    juce::StringArray states;
+    juce::StringArray states, windowNames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorStripSteps)
 };
