@@ -5,6 +5,7 @@
 #include "editor/PlaceholderView.h"
 #include "editor/SegmentedControl.h"
 #include "processor/VoiceSlot.h"
+#include "processor/document/KitParameters.h"
 #include "processor/document/VoiceParams.h"
 #include "sound/KitLoopTile.h"
 #include "sound/LifeTile.h"
@@ -13,6 +14,7 @@
 #include "sound/SkylineTile.h"
 #include "sound/SlotStrip.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -133,11 +135,29 @@ private:
 
     //==============================================================================
     // Slots and links (SoundTabViewLinks.cpp).
+    /** ONE SYNTH (on) or PER COLOUR: the shared voice starts from colour 1's when the voices
+        link; the colours keep their own voices either way. */
     void applyLink (bool on);
+    /** ONE KIT (on) or PER COLOUR: a shared kit without a loop takes the first colour kit that
+        has one; unlinking gives the shared kit to every colour kit without a loop. */
     void applyKitLink (bool on);
+    /** Whether the kit's stored loop is found as a file here. */
+    bool kitFileExists (const KitParameters& kit) const;
+    /** The faces of the link controls: words and glyphs when wide, the glyphs alone else. */
     void faceLink (bool wide);
     void faceKitLink (bool wide);
+    void faceLinkControl (core::ui::SegmentedControl& control, bool& faceWide, bool wide, const std::array<const char*, 2>& words,
+                          const std::array<const char*, 2>& tooltips, float glyphWidth,
+                          const std::function<core::ui::SegmentedControl::GlyphPainter (int)>& glyphOf);
+    /** Four bars in the lane colours, apart unless joined; outlined on the selected segment. */
+    void paintLinkGlyph (juce::Graphics&, juce::Rectangle<float> area, const core::ui::SegmentedControl::GlyphContext&, bool joined) const;
+    /** Four columns of three slices in the lane colours, apart for segment 1. */
+    void paintKitLinkGlyph (juce::Graphics&, juce::Rectangle<float> area, const core::ui::SegmentedControl::GlyphContext&, int segment) const;
+    static void paintGlyphOutline (juce::Graphics&, juce::Rectangle<float> area, const core::ui::SegmentedControl::GlyphContext&);
+    /** The PLAYS chips of the three faders: the colours of the active slot and whether each
+        plays the synth (or, in kit mode, the kit). */
     void refreshPlaysChips();
+    /** Flips the colour's plays-synth flag, or in kit mode its plays-kit flag. */
     void onPlaysChip (int colour);
     /** The voice source of a slot: 1 the synth, 3 the sampled piano, 4 a kit. */
     int sourceOfSlot (int slot) const;
@@ -158,6 +178,10 @@ private:
     void applyVoiceEdit (int slot, const SkyParameters& sky);
     /** The sampled piano's partials for a key into the voice; false while no bank is loaded. */
     bool pianoHarmonics (int key, SkyParameters& voice);
+    /** The synth fader's drag: the slot's voice with the new level and send, published. */
+    void setVoiceLevelSend (int slot, float level, float send);
+    /** The piano fader's drag: the slot's piano pair; the piano reads it from the document. */
+    void setPianoLevelSend (int slot, float level, float send);
     void buildKitTiles();
     void buildChordTiles();
     void refreshKitTiles();

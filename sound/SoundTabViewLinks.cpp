@@ -1,6 +1,7 @@
 #include "sound/SoundTabView.h"
 
 #include "editor/HudTheme.h"
+#include "engine/samples/LoopPaths.h"
 #include "processor/KorvaneAudioProcessor.h"
 
 namespace Korvane
@@ -86,41 +87,184 @@ juce::Colour SoundTabView::slotColour (int slot) const
 
 void SoundTabView::applyLink (bool on)
 {
-    model.setVoiceLink (on);
+    if (on)
+    {
+        if (! model.isVoiceLinked())
+        {
+            // The shared voice starts as colour 1's, so that linking changes no sound of colour 1.
+            const auto& first = model.getColourConfig (0);
+            model.setSharedVoiceMode (first.voiceSource == ColourConfig::pianoSource ? ColourConfig::pianoSource : ColourConfig::synthSource);
+            model.setSharedVoice (first.voice);
+            model.setSharedAuxLevels (first.pianoLevel, first.pianoSend);
+            model.setVoiceLink (true);
+        }
+
+        if (synthSlot != chordSlot)
+            synthSlot = sharedSlot;
+    }
+    else
+    {
+        model.setVoiceLink (false);
+
+        if (synthSlot == sharedSlot)
+            synthSlot = colourSlot1;
+    }
+
+    model.clearChordLink();
+    kitMode = false;
+    processor.pushSynthParameters();
     refreshFromModel();
+}
+
+bool SoundTabView::kitFileExists (const KitParameters& kit) const
+{
+    if (kit.folder.isEmpty() && kit.file.isEmpty())
+        return false;
+
+    const auto path = resolveLoopPath (processor.getBrowserState().root.getFullPathName(), kit.folder, kit.file);
+    return path.isNotEmpty() && juce::File (path).existsAsFile();
 }
 
 void SoundTabView::applyKitLink (bool on)
 {
+    if (on && ! model.isKitLinked() && ! kitFileExists (model.getSharedKit()))
+    {
+        for (int colour = 0; colour < PatternModel::numColours; ++colour)
+        {
+            if (const auto& kit = model.getColourConfig (colour).kit; kitFileExists (kit))
+            {
+                model.setSharedKit (kit);
+                break;
+            }
+        }
+    }
+    else if (! on && model.isKitLinked() && kitFileExists (model.getSharedKit()))
+    {
+        const auto shared = model.getSharedKit();
+
+        for (int colour = 0; colour < PatternModel::numColours; ++colour)
+            if (! kitFileExists (model.getColourConfig (colour).kit))
+                model.setColourKit (colour, shared);
+    }
+
     model.setKitLink (on);
+    kitMode = true;
+    kitSlot = on ? sharedSlot : juce::isPositiveAndBelow (synthSlot, 4) ? synthSlot : colourSlot1;
+    processor.pushKitParameters();
+    processor.refreshKits();
     refreshFromModel();
 }
 
 void SoundTabView::faceLink (bool wide)
 {
-    if (link.getNumSegments() == 2 && linkFaceWide == wide)
-        return;
-
-    linkFaceWide = wide;
-    link.setSegments (wide ? juce::StringArray { "ONE SYNTH", "PER COLOUR" } : juce::StringArray { "", "" });
-    link.setSegmentTooltip (0, "One sound for the four colours");
-    link.setSegmentTooltip (1, "Every colour has its own sound");
-    link.repaint();
+    faceLinkControl (link, linkFaceWide, wide, { "ONE SYNTH", "PER COLOUR" },
+                     { "One sound for the four colours", "Every colour has its own sound" }, 30.0f,
+                     [this] (int segment) -> core::ui::SegmentedControl::GlyphPainter
+                     {
+                         return [this, joined = segment == 0] (juce::Graphics& g, juce::Rectangle<float> area, const auto& context)
+                         { paintLinkGlyph (g, area, context, joined); };
+                     });
 }
 
 void SoundTabView::faceKitLink (bool wide)
 {
-    if (kitLink.getNumSegments() == 2 && kitLinkFaceWide == wide)
-        return;
-
-    kitLinkFaceWide = wide;
-    kitLink.setSegments (wide ? juce::StringArray { "ONE KIT", "PER COLOUR" } : juce::StringArray { "", "" });
-    kitLink.setSegmentTooltip (0, "One sliced loop for every colour that plays the kit");
-    kitLink.setSegmentTooltip (1, "Every colour has its own kit");
-    kitLink.repaint();
+    faceLinkControl (kitLink, kitLinkFaceWide, wide, { "ONE KIT", "PER COLOUR" },
+                     { "One sliced loop for every colour that plays the kit", "Every colour has its own kit" }, 26.0f,
+                     [this] (int segment) -> core::ui::SegmentedControl::GlyphPainter
+                     {
+                         return [this, segment] (juce::Graphics& g, juce::Rectangle<float> area, const auto& context)
+                         { paintKitLinkGlyph (g, area, context, segment); };
+                     });
 }
 
-void SoundTabView::refreshPlaysChips() {}
+void SoundTabView::faceLinkControl (core::ui::SegmentedControl& control, bool& faceWide, bool wide, const std::array<const char*, 2>& words,
+                                    const std::array<const char*, 2>& tooltips, float glyphWidth,
+                                    const std::function<core::ui::SegmentedControl::GlyphPainter (int)>& glyphOf)
+{
+    if (control.getNumSegments() == 2 && faceWide == wide)
+        return;
 
-void SoundTabView::onPlaysChip (int) {}
+    faceWide = wide;
+    control.setSegments (wide ? juce::StringArray { words[0], words[1] } : juce::StringArray { "", "" });
+
+    for (int segment = 0; segment < 2; ++segment)
+    {
+        control.setSegmentTooltip (segment, tooltips[(size_t) segment]);
+        control.setSegmentGlyph (segment, glyphOf (segment), glyphWidth, 11.0f);
+    }
+
+    control.repaint();
+}
+
+void SoundTabView::paintLinkGlyph (juce::Graphics& g, juce::Rectangle<float> area, const core::ui::SegmentedControl::GlyphContext& context,
+                                   bool joined) const
+{
+    const auto gap = joined ? 0.0f : 3.0f;
+    const auto barWidth = (area.getWidth() - 3.0f * gap) / 4.0f;
+
+    for (int colour = 0; colour < PatternModel::numColours; ++colour)
+    {
+        g.setColour (slotColour (colour));
+        g.fillRect (juce::Rectangle<float> (area.getX() + (float) colour * (barWidth + gap), area.getY(), barWidth, area.getHeight()));
+    }
+
+    paintGlyphOutline (g, area, context);
+}
+
+void SoundTabView::paintKitLinkGlyph (juce::Graphics& g, juce::Rectangle<float> area,
+                                      const core::ui::SegmentedControl::GlyphContext& context, int segment) const
+{
+    const auto gap = segment == 0 ? 0.0f : 2.0f;
+    const auto columnWidth = (area.getWidth() - 3.0f * gap) / 4.0f;
+    const auto slice = area.getHeight() / 5.0f;
+
+    for (int colour = 0; colour < PatternModel::numColours; ++colour)
+    {
+        g.setColour (slotColour (colour));
+        const auto x = area.getX() + (float) colour * (columnWidth + gap);
+
+        for (int row = 0; row < 3; ++row)
+            g.fillRect (juce::Rectangle<float> (x, area.getY() + (float) (2 * row) * slice, columnWidth, slice));
+    }
+
+    paintGlyphOutline (g, area, context);
+}
+
+void SoundTabView::paintGlyphOutline (juce::Graphics& g, juce::Rectangle<float> area, const core::ui::SegmentedControl::GlyphContext& context)
+{
+    if (! context.selected)
+        return;
+
+    g.setColour (context.colour.withAlpha ((juce::uint8) 0x8C));
+    g.drawRect (area.expanded (1.0f), 1.0f);
+}
+
+void SoundTabView::refreshPlaysChips()
+{
+    const auto active = kitMode ? kitSlot : synthSlot;
+    std::vector<OutFaderTile::PlaysChip> chips;
+
+    for (const auto colour : slotColours (active))
+        chips.push_back ({ colour, slotColour (colour), kitMode ? model.colourPlaysKit (colour) : model.colourPlaysSynth (colour) });
+
+    for (auto* fader : { &voicePads.synthFader, &voicePads.pianoFader, &kitFader })
+    {
+        fader->playsChips = chips;
+        fader->kitView = kitMode;
+        fader->repaint();
+    }
+}
+
+void SoundTabView::onPlaysChip (int colour)
+{
+    if (juce::isPositiveAndBelow (colour, PatternModel::numColours))
+    {
+        if (kitMode)
+            model.setColourPlaysKit (colour, ! model.colourPlaysKit (colour));
+        else
+            model.setColourPlaysSynth (colour, ! model.colourPlaysSynth (colour));
+    }
+
+    refreshFromModel();
+}
 }

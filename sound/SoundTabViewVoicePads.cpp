@@ -13,6 +13,8 @@ void SoundTabView::buildVoicePads (VoicePads& pads, std::function<Slot()> curren
     pads.skyline.pianoHarmonics = [this] (int key, SkyParameters& voice) { return pianoHarmonics (key, voice); };
     pads.life.source = source;
     pads.life.onChange = edited;
+    pads.synthFader.onChange = [this, currentSlot] (float level, float send) { setVoiceLevelSend (currentSlot(), level, send); };
+    pads.pianoFader.onChange = [this, currentSlot] (float level, float send) { setPianoLevelSend (currentSlot(), level, send); };
 
     for (auto [tile, id] : { std::pair<juce::Component*, const char*> (&pads.skyline, "skyline"), { &pads.life, "life" },
                              { &pads.synthFader, "synthFader" }, { &pads.pianoFader, "pianoFader" } })
@@ -57,5 +59,39 @@ bool SoundTabView::pianoHarmonics (int key, SkyParameters& voice)
 
     pianoHarmonicsForKey (pianoHarmonicsCache, *bank, key).copyInto (voice);
     return true;
+}
+
+void SoundTabView::setVoiceLevelSend (int slot, float level, float send)
+{
+    auto voice = voiceOfSlot (slot);
+    voice.level = level;
+    voice.send = send;
+    storeVoiceOfSlot (slot, voice);
+    processor.pushSynthParameters();
+    voicePads.skyline.syncShapeButtons();
+    voicePads.life.refresh();
+    voicePads.synthFader.repaint();
+}
+
+void SoundTabView::setPianoLevelSend (int slot, float level, float send)
+{
+    if (slot == chordSlot)
+    {
+        model.setChordAuxLevels (level, send);
+    }
+    else if (slot == sharedSlot)
+    {
+        model.setSharedAuxLevels (level, send);
+    }
+    else
+    {
+        const auto colour = juce::jlimit (0, 3, slot);
+        auto lane = model.getColourConfig (colour);
+        lane.pianoLevel = level;
+        lane.pianoSend = send;
+        model.setColourConfig (colour, lane);
+    }
+
+    voicePads.pianoFader.repaint();
 }
 }

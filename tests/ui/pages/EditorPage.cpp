@@ -4,7 +4,6 @@
 #include "canvas/RailFlyout.h"
 #include "canvas/RailLane.h"
 #include "editor/PlaceholderView.h"
-#include "pages/SoundTabReport.h"
 #include "pages/VoiceTilesReport.h"
 #include "panels/SettingsAboutDialog.h"
 #include "tuning/ScaleStripView.h"
@@ -222,7 +221,7 @@ bool EditorPage::perform (const juce::String& verb, const juce::String& argument
 
     if (verb != "reopen")
         return presetSteps.perform (*editor, verb, argument) || stripSteps.perform (verb, argument)
-               || canvasSteps.perform (*this, *editor, verb, argument);
+               || soundSteps.perform (*this, verb, argument) || canvasSteps.perform (*this, *editor, verb, argument);
 
     for (int i = 0; i < juce::jmax (1, argument.getIntValue()); ++i)
         reopen();
@@ -260,11 +259,11 @@ juce::StringArray EditorPage::report()
                                    : "dialog " + juce::String (dialog->isOnDesktop() ? "native " : "card ") + dialog->getName()
                                          + " page " + settings->getCurrentPage());
     describeRail (content, processor.getModel(), lines);
-    reportSoundTab (content, processor, lines);
     reportTabVoices (content, processor, lines);
     canvasSteps.report (*editor, lines);
     presetSteps.report (*editor, lines);
     stripSteps.report (lines);
+    soundSteps.report (*editor, lines);
     return lines;
 }
 

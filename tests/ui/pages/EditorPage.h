@@ -3,6 +3,7 @@
 #include "editor/KorvaneAudioProcessorEditor.h"
 #include "pages/BackgroundSteps.h"
 #include "pages/EditorCanvasSteps.h"
+#include "pages/EditorSoundSteps.h"
 #include "pages/EditorPresetSteps.h"
 #include "pages/EditorStripSteps.h"
 #include "pages/RealTimeHost.h"
@@ -25,8 +26,8 @@ namespace plaxels::ui
 
     EditorCanvasSteps adds the steps and report lines of the canvas and the document,
     EditorPresetSteps those of the preset slot and drawer, EditorStripSteps those of the scale
-    strip, BackgroundSteps those of the visual background, and reportSoundTab those of the SOUND
-    tab.
+    strip, BackgroundSteps those of the visual background, and EditorSoundSteps those of the SOUND
+    tab and the document's sounds.
 
     reportTabVoices adds the document's voices and the SOUND tab's voice tiles. */
 class EditorPage : public juce::Component,
@@ -58,6 +59,7 @@ private:
     EditorPresetSteps presetSteps { processor };
     BackgroundSteps backgroundSteps;
     EditorStripSteps stripSteps { processor };
+    EditorSoundSteps soundSteps { processor };
     std::unique_ptr<KorvaneAudioProcessorEditor> editor;
     std::unique_ptr<RealTimeHost> host;
 

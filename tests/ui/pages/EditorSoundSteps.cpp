@@ -1,0 +1,232 @@
+#include "pages/EditorSoundSteps.h"
+
+#include "editor/DotPad.h"
+#include "editor/SegmentedControl.h"
+#include "sound/OutFaderTile.h"
+#include "sound/SoundTabView.h"
+
+namespace plaxels::ui
+{
+namespace
+{
+juce::String numbers (std::initializer_list<float> values)
+{
+    juce::StringArray fields;
+
+    for (auto v : values)
+        fields.add (juce::String::formatted ("%.9g", (double) v));
+
+    return fields.joinIntoString (" ");
+}
+
+/** FNV-1a over a record's bytes, so that two voices compare in one field. */
+template <typename Record>
+juce::String hashOf (const Record& record)
+{
+    auto hash = (juce::uint64) 14695981039346656037ull;
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (&record);
+
+    for (size_t i = 0; i < sizeof (Record); ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+
+    return juce::String::toHexString ((juce::int64) hash);
+}
+
+juce::String pathOrDash (const juce::String& path)
+{
+    return path == "-" ? juce::String() : path;
+}
+
+void reportFaders (juce::Component& content, Korvane::SoundTabView& tab, juce::StringArray& lines)
+{
+    for (const auto* id : { "synthFader", "pianoFader", "kitFader" })
+    {
+        auto* fader = dynamic_cast<Korvane::OutFaderTile*> (tab.findChildWithID (id));
+
+        if (fader == nullptr)
+            continue;
+
+        const auto origin = content.getLocalPoint (fader, juce::Point<int>()).toFloat();
+        const auto count = (int) fader->playsChips.size();
+
+        for (int chip = 0; chip < count; ++chip)
+            lines.add ("playsChip " + juce::String (id) + " " + juce::String (chip) + " " + juce::String (fader->playsChips[(size_t) chip].colour)
+                       + " " + (fader->playsChipBounds (chip, count).getCentre() + origin).roundToInt().toString().removeCharacters (" "));
+
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto track = fader->faderTrack (i) + origin;
+            lines.add ("faderTrack " + juce::String (id) + " " + juce::String (i) + " "
+                       + numbers ({ track.getX(), track.getY(), track.getWidth(), track.getHeight() }));
+        }
+    }
+}
+}
+
+EditorSoundSteps::EditorSoundSteps (KorvaneAudioProcessor& p) : processor (p) {}
+
+bool EditorSoundSteps::perform (juce::Component& page, const juce::String& verb, const juce::String& argument)
+{
+    const auto fields = juce::StringArray::fromTokens (argument, " ", "");
+    auto& model = processor.getModel();
+
+    if (verb == "sample-root")
+    {
+        processor.getBrowserState().root = juce::File (argument);
+        return true;
+    }
+
+    if (verb == "kit-path" && fields.size() == 3)
+    {
+        const auto kit = fields[0].getIntValue();
+        auto settings = processor.kitParametersAt (kit);
+        settings.folder = pathOrDash (fields[1]);
+        settings.file = pathOrDash (fields[2]);
+        processor.storeKitParameters (kit, settings);
+        processor.refreshKits();
+        return true;
+    }
+
+    if (verb == "load-kit" && fields.size() == 2)
+    {
+        processor.loadKitLoop (fields[0].getIntValue(), juce::File (fields[1]));
+        return true;
+    }
+
+    if (verb == "wait-kits")
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+        const auto loading = [this]
+        {
+            for (int kit = 0; kit < KorvaneAudioProcessor::numKitSlots; ++kit)
+                if (processor.isKitLoading (kit))
+                    return true;
+
+            return false;
+        };
+
+        while (loading() && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        return ! loading();
+    }
+
+    if (verb == "source" && fields.size() == 2)
+    {
+        const auto colour = fields[0].getIntValue();
+        auto lane = model.getColourConfig (colour);
+        lane.voiceSource = fields[1].getIntValue();
+        model.setColourConfig (colour, lane);
+        processor.pushSynthParameters();
+        return true;
+    }
+
+    if (verb == "timed-click")
+    {
+        auto* peer = page.getPeer();
+        const auto xy = juce::StringArray::fromTokens (argument, ",", "");
+
+        if (peer == nullptr || xy.size() != 2)
+            return false;
+
+        const juce::Point<float> at (xy[0].getFloatValue(), xy[1].getFloatValue());
+        const auto left = juce::ModifierKeys().withFlags (juce::ModifierKeys::leftButtonModifier);
+        const auto send = [peer, at] (juce::ModifierKeys buttons)
+        {
+            juce::ModifierKeys::currentModifiers = buttons;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        };
+
+        send ({});
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        send (left);
+        send ({});
+        timedClickMs = juce::Time::getMillisecondCounterHiRes() - start;
+        return true;
+    }
+
+    return false;
+}
+
+void EditorSoundSteps::report (KorvaneAudioProcessorEditor& editor, juce::StringArray& lines) const
+{
+    auto& model = processor.getModel();
+    lines.add ("soundMutes " + juce::String ((int) model.isSynthMuted()) + " " + juce::String ((int) model.isKitMuted()) + " "
+               + juce::String ((int) model.isChordMuted()));
+    lines.add ("soundLinks " + juce::String ((int) model.isVoiceLinked()) + " " + juce::String ((int) model.isKitLinked()));
+
+    const auto& space = model.getSpace();
+    const auto& delay = model.getDelay();
+    lines.add ("soundSpace " + numbers ({ space.size, space.mix, space.preDelay, space.damp }));
+    lines.add ("soundDelay " + numbers ({ delay.time, delay.mix, delay.feedback, delay.age }));
+
+    for (int slot = 0; slot <= Korvane::SoundTabView::sharedSlot; ++slot)
+    {
+        const auto colour = juce::jlimit (0, 3, slot);
+        const auto& lane = model.getColourConfig (colour);
+        const auto& voice = slot == Korvane::SoundTabView::chordSlot ? model.getChordVoice()
+                          : slot == Korvane::SoundTabView::sharedSlot ? model.getSharedVoice() : lane.voice;
+        lines.add ("soundVoice " + juce::String (slot) + " " + numbers ({ voice.level, voice.send }) + " " + hashOf (voice.sky));
+
+        const auto source = slot == Korvane::SoundTabView::chordSlot ? model.getChordVoiceSource()
+                          : slot == Korvane::SoundTabView::sharedSlot ? model.getSharedVoiceSource() : (int) lane.voiceSource;
+        const auto level = slot == Korvane::SoundTabView::chordSlot ? model.getChordPianoLevel()
+                         : slot == Korvane::SoundTabView::sharedSlot ? model.getSharedPianoLevel() : (float) lane.pianoLevel;
+        const auto send = slot == Korvane::SoundTabView::chordSlot ? model.getChordPianoSend()
+                        : slot == Korvane::SoundTabView::sharedSlot ? model.getSharedPianoSend() : (float) lane.pianoSend;
+        lines.add ("soundPiano " + juce::String (slot) + " " + juce::String (source) + " " + numbers ({ level, send }));
+    }
+
+    juce::String playsSynth, playsKit;
+
+    for (int colour = 0; colour < Korvane::PatternModel::numColours; ++colour)
+    {
+        playsSynth << (int) model.colourPlaysSynth (colour);
+        playsKit << (int) model.colourPlaysKit (colour);
+    }
+
+    lines.add ("soundPlays " + playsSynth + " " + playsKit);
+
+    for (int kit = 0; kit < KorvaneAudioProcessor::numKitSlots; ++kit)
+    {
+        const auto& settings = processor.kitParametersAt (kit);
+        const auto* loop = processor.getKitPlayer().getLoop (kit);
+        lines.add ("soundKit " + juce::String (kit) + " " + settings.folder + "|" + settings.file + "|"
+                   + (loop != nullptr && loop->loaded ? loop->name : juce::String ("none")));
+    }
+
+    if (timedClickMs >= 0.0)
+        lines.add ("timedClickMs " + juce::String (timedClickMs, 1));
+
+    auto& content = editor.getContent();
+    auto* tab = dynamic_cast<Korvane::SoundTabView*> (content.findChildWithID ("soundTab"));
+
+    if (tab == nullptr)
+        return;
+
+    lines.add ("soundSlots " + juce::String (tab->getSynthSlot()) + " " + juce::String (tab->getKitSlot()) + " "
+               + juce::String ((int) tab->isKitMode()));
+
+    for (const auto* id : { "link", "kitLink" })
+        if (auto* control = dynamic_cast<core::ui::SegmentedControl*> (tab->findChildWithID (id)))
+            lines.add ("linkLabels " + juce::String (id) + " " + control->labelLayout (0).text + "|" + control->labelLayout (1).text);
+
+    reportFaders (content, *tab, lines);
+
+    for (const auto* id : { "spacePad", "delayPad", "crushPad" })
+    {
+        auto* pad = dynamic_cast<core::ui::DotPad*> (tab->findChildWithID (id));
+
+        if (pad == nullptr)
+            continue;
+
+        for (int dot = 0; dot < pad->getDotCount(); ++dot)
+        {
+            const auto area = pad->dotArea (dot) + content.getLocalPoint (pad, juce::Point<int>()).toFloat();
+            lines.add ("dotArea " + juce::String (id) + " " + juce::String (dot) + " "
+                       + numbers ({ area.getX(), area.getY(), area.getWidth(), area.getHeight() }));
+        }
+    }
+}
+}

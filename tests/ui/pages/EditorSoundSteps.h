@@ -1,0 +1,44 @@
+#pragma once
+
+#include "editor/KorvaneAudioProcessorEditor.h"
+#include "processor/KorvaneAudioProcessor.h"
+
+namespace plaxels::ui
+{
+/** The editor page's script steps and report lines for the SOUND tab and the sounds of the
+    document.
+
+    Steps, each as another view or the processor would act: 'sample-root PATH' sets the sample
+    browser's root; 'kit-path KIT ABSOLUTE RELATIVE' stores a kit's loop paths as a preset would
+    (KIT 0..3 a colour, 4 the shared kit; '-' for an empty path) and refreshes the kits;
+    'load-kit KIT FILE' loads a loop as the kit loop tile does; 'wait-kits' runs the message loop
+    until no kit decodes (at most 30 s); 'source COLOUR N'
+    sets a colour's voice source; 'timed-click X,Y' clicks through the window's peer and keeps
+    how long the click took.
+
+    Report: the mutes ('soundMutes SYNTH KIT CHORD'), the links ('soundLinks VOICE KIT'), the
+    tab's slots ('soundSlots SYNTH KIT KITMODE'), SPACE ('soundSpace SIZE MIX PRE DAMP') and
+    DELAY ('soundDelay TIME MIX FB AGE') as stored; per voice slot 0..5 its voice
+    ('soundVoice SLOT LEVEL SEND HASH', the hash of its synth parameters' bytes), source and
+    piano pair ('soundPiano SLOT SOURCE LEVEL SEND'); the plays flags ('soundPlays SYNTH KIT', one
+    digit per colour); per kit 0..4 its paths and loaded loop ('soundKit KIT ABSOLUTE|RELATIVE|
+    LOOP'); each fader tile's chips and tracks ('playsChip FADER INDEX COLOUR X,Y' at a chip's
+    centre, 'faderTrack FADER INDEX X Y W H'); the link controls' labels ('linkLabels ID A|B');
+    where each dot pad of the tab maps its dots ('dotArea ID DOT X Y W H'); the last timed click
+    ('timedClickMs MS'). Positions in content coordinates; numbers read back exactly. */
+class EditorSoundSteps
+{
+public:
+    explicit EditorSoundSteps (KorvaneAudioProcessor& processor);
+
+    /** False when the step is none of these. */
+    bool perform (juce::Component& page, const juce::String& verb, const juce::String& argument);
+    void report (KorvaneAudioProcessorEditor& editor, juce::StringArray& lines) const;
+
+private:
+    KorvaneAudioProcessor& processor;
+    double timedClickMs = -1.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorSoundSteps)
+};
+}
