@@ -2,9 +2,9 @@
 
 #include "editor/HudTheme.h"
 #include "sound/SoundTabLayout.h"
-#include "support/HostAudio.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScreenTestSupport.h"
+#include "support/SoundTabHost.h"
 
 using namespace plaxels::uitest;
 using plaxels::test::ScopedEnvironment;
@@ -12,51 +12,7 @@ using Bounds = juce::Rectangle<int>;
 
 namespace
 {
-// The SOUND tab's button in the top bar, and the tab's top in the window, at 1200 × 700.
-constexpr const char* soundTabClick = "click 596,26";
-constexpr int tabTop = 52;
-// One plaxel on each lane, a quarter of the loop after the one before, as the playing page has.
-constexpr const char* plaxelsOnAllLanes = "add-plaxel 0.02,0.2,0.1,0.2,0; add-plaxel 0.27,0.35,0.1,0.2,1; "
-                                          "add-plaxel 0.52,0.5,0.1,0.2,2; add-plaxel 0.77,0.65,0.1,0.2,3";
-// A note of 40 ms at the loop's start, the rest of the two-second bar silent.
-constexpr const char* shortNote = "add-plaxel 0,0.3,0.02,0.2,0";
-
-juce::StringArray editorArguments()
-{
-    return { "--page=editor", "--size=1200x700", "--after=100" };
-}
-
-/** The editor on the SOUND tab after a real click on it, then the script. */
-HostRun runSoundTab (const juce::String& script = {})
-{
-    const ScopedEnvironment environment ({ { "HX_STANDALONE_TRANSPORT", "1" }, { "HX_UITEST_FREEZE", "1" } });
-    auto arguments = editorArguments();
-    arguments.add ("--actions=" + juce::String (soundTabClick) + (script.isEmpty() ? "" : "; " + script));
-    return runHost (arguments);
-}
-
-AudioRun runSoundTabForAudio (const juce::String& script)
-{
-    const ScopedEnvironment environment ({ { "HX_STANDALONE_TRANSPORT", "1" }, { "HX_UITEST_FREEZE", "1" } });
-    return runHostForAudio (editorArguments(), juce::String (soundTabClick) + "; " + script);
-}
-
-/** One run of the shown tab, whose report and PNG several tests read. */
-const HostRun& shownTab()
-{
-    static const HostRun run = runSoundTab();
-    return run;
-}
-
-juce::String point (juce::Point<int> p)
-{
-    return juce::String (p.x) + "," + juce::String (p.y);
-}
-
-juce::String clickOn (const juce::String& componentId)
-{
-    return "click " + point (shownTab().bounds (componentId).getCentre());
-}
+using namespace soundtab;
 
 /** Where a value pair of a pad's dot lies on the screen, from the report's dot area. */
 juce::Point<int> dotPoint (const HostRun& run, const juce::String& pad, int dot, float x, float y)
@@ -70,18 +26,7 @@ juce::Point<int> dotPoint (const HostRun& run, const juce::String& pad, int dot,
 juce::String dragDot (const juce::String& pad, int dot, juce::Point<float> from, juce::Point<float> to)
 {
     const auto& run = shownTab();
-    const auto a = dotPoint (run, pad, dot, from.x, from.y), b = dotPoint (run, pad, dot, to.x, to.y);
-    return "press " + point (a) + "; move " + point ((a + b) / 2) + "; move " + point (b) + "; release " + point (b);
-}
-
-std::vector<float> fieldsOf (const HostRun& run, const juce::String& key)
-{
-    std::vector<float> values;
-
-    for (const auto& field : juce::StringArray::fromTokens (run.value (key), " ", {}))
-        values.push_back (field.getFloatValue());
-
-    return values;
+    return drag (dotPoint (run, pad, dot, from.x, from.y), dotPoint (run, pad, dot, to.x, to.y));
 }
 
 /** The brightest red channel in an area of the shot. */
@@ -138,8 +83,8 @@ TEST (SoundTabWindow, TheSynthMuteSilencesTheSynthFromTheNextBlockAndLeavesTheMi
 {
     const auto mute = clickOn ("synthMute");
     const juce::String before = juce::String (plaxelsOnAllLanes) + "; play; blocks 128";
-    const auto plain = runSoundTabForAudio (before + "; blocks 256; blocks 256");
-    const auto muted = runSoundTabForAudio (before + "; " + mute + "; blocks 256; " + mute + "; blocks 256; " + clickOn ("chordMute"));
+    const auto plain = runForAudio (before + "; blocks 256; blocks 256");
+    const auto muted = runForAudio (before + "; " + mute + "; blocks 256; " + mute + "; blocks 256; " + clickOn ("chordMute"));
 
     ASSERT_EQ (plain.left.size(), (size_t) (640 * 512));
     ASSERT_EQ (muted.left.size(), plain.left.size());
@@ -164,8 +109,8 @@ TEST (SoundTabWindow, TheSynthMuteSilencesTheSynthFromTheNextBlockAndLeavesTheMi
 TEST (SoundTabWindow, ASpaceDragStoresSizeAndDampAndALargerRoomRingsLonger)
 {
     const auto play = juce::String ("; ") + shortNote + "; play; blocks 256";
-    const auto small = runSoundTabForAudio (dragDot ("spacePad", 1, { 0.5f, 0.4f }, { 0.5f, 0.7f }) + play);
-    const auto large = runSoundTabForAudio (dragDot ("spacePad", 1, { 0.5f, 0.4f }, { 0.9f, 0.7f }) + play);
+    const auto small = runForAudio (dragDot ("spacePad", 1, { 0.5f, 0.4f }, { 0.5f, 0.7f }) + play);
+    const auto large = runForAudio (dragDot ("spacePad", 1, { 0.5f, 0.4f }, { 0.9f, 0.7f }) + play);
 
     // SIZE is the first field and DAMP the fourth; PRE and MIX keep their values.
     const auto stored = fieldsOf (large.run, "soundSpace");
@@ -183,7 +128,7 @@ TEST (SoundTabWindow, ASpaceDragStoresSizeAndDampAndALargerRoomRingsLonger)
 
 TEST (SoundTabWindow, ADelayDotDraggedToTheTopRightStoresTimeAndMixOneAndEchoesOneAndAHalfSecondsLater)
 {
-    const auto run = runSoundTabForAudio (dragDot ("delayPad", 0, { 0.45f, 0.0f }, { 1.2f, 1.2f }) + "; " + shortNote
+    const auto run = runForAudio (dragDot ("delayPad", 0, { 0.45f, 0.0f }, { 1.2f, 1.2f }) + "; " + shortNote
                                           + "; play; blocks 256");
     const auto stored = fieldsOf (run.run, "soundDelay");
     ASSERT_EQ (stored.size(), (size_t) 4);

@@ -43,7 +43,7 @@ void reportFaders (juce::Component& content, Korvane::SoundTabView& tab, juce::S
     {
         auto* fader = dynamic_cast<Korvane::OutFaderTile*> (tab.findChildWithID (id));
 
-        if (fader == nullptr)
+        if (fader == nullptr || ! fader->isVisible())
             continue;
 
         const auto origin = content.getLocalPoint (fader, juce::Point<int>()).toFloat();
@@ -213,6 +213,20 @@ void EditorSoundSteps::report (KorvaneAudioProcessorEditor& editor, juce::String
             lines.add ("linkLabels " + juce::String (id) + " " + control->labelLayout (0).text + "|" + control->labelLayout (1).text);
 
     reportFaders (content, *tab, lines);
+
+    for (const auto* id : { "slots", "kitSlots" })
+    {
+        auto* strip = dynamic_cast<Korvane::SlotStrip*> (tab->findChildWithID (id));
+
+        if (strip == nullptr)
+            continue;
+
+        const auto chips = strip->chips();
+
+        for (int i = 0; i < (int) chips.size(); ++i)
+            lines.add ("slotChip " + juce::String (id) + " " + juce::String (chips[(size_t) i].slot) + " "
+                       + content.getLocalArea (strip, strip->chipBounds (i)).getCentre().toString().removeCharacters (" "));
+    }
 
     for (const auto* id : { "spacePad", "delayPad", "crushPad" })
     {

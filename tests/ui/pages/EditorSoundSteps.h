@@ -23,7 +23,8 @@ namespace plaxels::ui
     piano pair ('soundPiano SLOT SOURCE LEVEL SEND'); the plays flags ('soundPlays SYNTH KIT', one
     digit per colour); per kit 0..4 its paths and loaded loop ('soundKit KIT ABSOLUTE|RELATIVE|
     LOOP'); each fader tile's chips and tracks ('playsChip FADER INDEX COLOUR X,Y' at a chip's
-    centre, 'faderTrack FADER INDEX X Y W H'); the link controls' labels ('linkLabels ID A|B');
+    centre, 'faderTrack FADER INDEX X Y W H'); each slot strip's chips ('slotChip STRIP SLOT X,Y' at
+    the chip's centre); the link controls' labels ('linkLabels ID A|B');
     where each dot pad of the tab maps its dots ('dotArea ID DOT X Y W H'); the last timed click
     ('timedClickMs MS'). Positions in content coordinates; numbers read back exactly. */
 class EditorSoundSteps
