@@ -361,7 +361,7 @@ void SkylineTile::paintFilter (juce::Graphics& g, const Picture& picture, const 
 
     if (paintLoop != nullptr)
         paintLoop (g, { geometry.left, geometry.top, geometry.width, geometry.barsBottom - geometry.top },
-                   [geometry] (float x, float y) { return geometry.dotPoint (x, y); });
+                   [this] (float x, float y) { return filterDotPosition (x, y); });
 
     const auto stemX = picture.live ? juce::jmin (geometry.right, shadeX) : geometry.dotX;
     juce::Path stem;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TileTestSupport.h"
+#include "editor/HudTheme.h"
 #include "engine/synth/RandomTimbre.h"
 #include "sound/SkylineTile.h"
 #include "support/ScopedEnvironment.h"
@@ -451,4 +452,42 @@ TEST (SkylineTile, ThePianoPictureKeepsTheLastPlayedKey)
     f.tile.live = nullptr;
     f.paintTile();
     EXPECT_EQ (asked, juce::Array<int> ({ 81, 81, 81 }));
+}
+
+TEST (SkylineTile, TheLoopButtonShowsItsStateAndTakesPressesOnlyWhileItsHookIsSet)
+{
+    SkylineFixture f;
+    const auto centre = f.tile.loopButtonBounds().getCentre();
+    f.click (centre);
+    EXPECT_EQ (f.changes, 0) << "no button without its hook: the header takes no press";
+
+    int taps = 0;
+    f.tile.onLoopButton = [&taps] { ++taps; };
+    f.click (centre + juce::Point<float> (24.0f, 14.0f));
+    EXPECT_EQ (taps, 1) << "within 8 px of the pill";
+    EXPECT_EQ (f.changes, 0);
+
+    // The pill's fill right of its text: none, amber while armed or recording, teal while playing.
+    const auto spot = juce::Point<int> ((int) f.tile.loopButtonBounds().getRight() - 4, (int) centre.y);
+    const juce::Colour fills[] = { {}, core::HudTheme::amber, core::HudTheme::amber, core::HudTheme::accent };
+
+    for (int state = 0; state < 4; ++state)
+    {
+        f.tile.setLoopState (state);
+        const auto pixel = f.paintTile().getPixelAt (spot.x, spot.y);
+
+        if (state == 0)
+            EXPECT_LT (pixel.getAlpha(), 60) << "outlined only: the tile's faint ground";
+        else
+            EXPECT_EQ (pixel, fills[state]) << state;
+    }
+
+    // A loop that plays draws the dot where it says, until the dot is held.
+    f.tile.setLoopDot (true, 0.25f, 0.5f);
+    EXPECT_EQ (f.tile.copyParameters().cut, 0.25f);
+    EXPECT_EQ (f.tile.copyParameters().peak, 0.5f);
+    f.press (f.tile.filterDotPosition (0.25f, 0.5f));
+    EXPECT_EQ (f.tile.copyParameters().cut, f.voice.cut) << "held, the finger's place counts";
+    f.release (f.tile.filterDotPosition (0.25f, 0.5f));
+    EXPECT_EQ (f.presses, juce::StringArray ({ "down", "up" }));
 }
