@@ -62,19 +62,10 @@ TEST (OscSettingsFuzz, MutatedFilesGiveSettingsInRangeThatSaveAndReadBackUnchang
         for (int i = 0; i < OscOutputConfig::numRoutes; ++i)
             core::osc::expandRouteAddress (config.routes[(size_t) i].address, i / OscOutputConfig::lanesPerSource);
 
-        // Saved and read again, only a route without address is lost: it is not written.
-        auto expected = config;
-
-        for (auto& route : expected.routes)
-            if (route.address.isEmpty())
-                route = {};
-
-        if (expected.positionRoute.address.isEmpty())
-            expected.positionRoute = {};
-
+        // Saved and read again, every setting comes back, the ranges of routes without an address too.
         OscOutputConfig back;
         back.fromXml (*config.toXml());
-        ASSERT_TRUE (back == expected) << iteration;
+        ASSERT_TRUE (back == config) << iteration;
     }
 
     EXPECT_GT (parsed, iterations / 4);
