@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/document/ColourLanes.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -20,7 +22,7 @@ class PatternModel;
 class ColorSelectorComponent : public juce::Component
 {
 public:
-    static constexpr int numColours = 4;
+    static constexpr int numColours = numColourLanes;
     static constexpr int smallestToggle = 9;
     static constexpr int largestToggle = 14;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/document/ColourLanes.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -67,8 +69,8 @@ private:
     PatternModel& model;
     NoteFeedback* noteFeedback = nullptr;
     int selectedColour = 0;
-    std::array<float, 4> curvePhases {};
-    std::array<float, 4> paintedPhases { -1.0f, -1.0f, -1.0f, -1.0f };
+    std::array<float, numColourLanes> curvePhases {};
+    std::array<float, numColourLanes> paintedPhases { -1.0f, -1.0f, -1.0f, -1.0f };
     bool drawing = false;
     int touchSource = -1;
     float lastPosition = 0.0f, lastValue = 0.0f;

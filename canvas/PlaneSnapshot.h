@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/document/ColourLanes.h"
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -51,7 +52,7 @@ struct PlaneOrb
     A default-constructed snapshot has planeEnabled off and was never built. */
 struct PlaneSnapshot
 {
-    static constexpr int numColours = 4;
+    static constexpr int numColours = Korvane::numColourLanes;
 
     /** The document's plaxels in list order. */
     std::vector<PlanePlaxel> plaxels;
@@ -67,7 +68,9 @@ struct PlaneSnapshot
     double loopLengthBars = 2.0;
     /** (4 / time-signature denominator) * numerator, truncated, at least 1. */
     int beatsPerBar = 4;
-    int gridRows = 8;
+    /** The plane's grid: this many rows of the pitch plane. */
+    static constexpr int planeGridRows = 8;
+    int gridRows = planeGridRows;
     /** The canvas's view window in plane units. */
     float viewX0 = 0.0f;
     float viewX1 = 1.0f;

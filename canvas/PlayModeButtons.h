@@ -26,7 +26,7 @@ class PatternModel;
 class PlayModeButtons : public juce::Component
 {
 public:
-    static constexpr int numColours = 4;
+    static constexpr int numColours = numColourLanes;
     /** The smallest phase change that is shown. */
     static constexpr float phaseStep = 1.0f / 64.0f;
 

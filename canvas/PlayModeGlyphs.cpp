@@ -66,7 +66,7 @@ void paintScopeGlyph (juce::Graphics& g, juce::Rectangle<float> area, bool perCo
         return;
     }
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < numColourLanes; ++i)
     {
         g.setColour (laneColours != nullptr ? (*laneColours)[(size_t) i] : base);
         g.fillRect (grid.rect (1.0f + 4.2f * (float) i, 4.2f, 3.4f, 3.6f));

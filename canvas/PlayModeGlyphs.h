@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/document/ColourLanes.h"
 #include "processor/document/PlayMode.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -9,7 +10,7 @@
 namespace Korvane
 {
 /** The lane colours a glyph draws in, colour 0 first. */
-using LaneColours = std::array<juce::Colour, 4>;
+using LaneColours = std::array<juce::Colour, numColourLanes>;
 
 /** The scope glyph on a grid of 18 × 12 units, scaled to fit the area and centred in it: four
     small blocks for one mode per colour (each in its lane colour when laneColours is given,

@@ -216,7 +216,7 @@ void RailView::refreshLane (int index, double longest)
             curveFollows, ! lane.hasCurve, -1);
 }
 
-void RailView::setPlayheads (const float plaxelPhases[4], const float curvePhases[4])
+void RailView::setPlayheads (const float plaxelPhases[numColourLanes], const float curvePhases[numColourLanes])
 {
     auto curveChanged = false;
 

@@ -2,6 +2,7 @@
 
 #include "canvas/RailChip.h"
 #include "editor/PillLookAndFeel.h"
+#include "processor/document/ColourLanes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -74,7 +75,7 @@ public:
     void refresh();
     /** Per lane the plaxel-loop and curve-loop phases; negative means no playhead. A bar repaints
         only when its playhead pixel moves. */
-    void setPlayheads (const float plaxelPhases[4], const float curvePhases[4]);
+    void setPlayheads (const float plaxelPhases[numColourLanes], const float curvePhases[numColourLanes]);
     /** Lanes above 3, and negative ones, are ignored. */
     void selectLane (int lane);
     int getSelectedLane() const noexcept { return selectedLane; }
@@ -95,7 +96,7 @@ public:
     Flyout* getOpenFlyout() const noexcept { return openFlyout.get(); }
     bool isPadCollapsed() const noexcept { return prbCollapsed; }
     bool hasCompactLanes() const noexcept { return compactLanes; }
-    Lane& getLane (int lane) const noexcept { return *lanes[(size_t) juce::jlimit (0, 3, lane)]; }
+    Lane& getLane (int lane) const noexcept { return *lanes[(size_t) juce::jlimit (0, numColourLanes - 1, lane)]; }
     RailChip& getLoopLengthChip() noexcept { return loopLengthChip; }
     RailChip& getProbabilityChip() noexcept { return prbChip; }
     RangeFlyoutContent& getRangeContent() const noexcept { return *rangeContent; }
@@ -132,7 +133,7 @@ private:
     DrawMode drawMode = DrawMode::Plaxels;
     int selectedLane = 0;
     bool compactLanes = false;
-    std::array<std::unique_ptr<Lane>, 4> lanes;
+    std::array<std::unique_ptr<Lane>, numColourLanes> lanes;
     RailChip loopLengthChip { "LOOP LENGTH" };
     juce::TextButton syncAllButton { "SYNC ALL" }, clearButton { "CLEAR PLAXELS" }, clearAllButton { "CLEAR ALL" };
     std::unique_ptr<RangeFlyoutContent> rangeContent;

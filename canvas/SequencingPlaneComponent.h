@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/document/ColourLanes.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -139,7 +141,7 @@ private:
     PlaybackEngine* engine;
     bool softwarePaint = false;
     std::optional<float> paintedGlobalPhase;
-    std::array<std::optional<float>, 4> paintedColourPhases;
+    std::array<std::optional<float>, numColourLanes> paintedColourPhases;
 
     int activeSource = -1;
     DragMode dragMode = DragMode::none;

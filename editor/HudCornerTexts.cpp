@@ -1,12 +1,14 @@
 #include "editor/HudCornerTexts.h"
 
+#include "processor/document/ColourLanes.h"
+
 #include <cmath>
 
 namespace Korvane::HudCornerTexts
 {
 juce::String grid()
 {
-    return "GRID  16x8  /  POLY " + juce::String (4);
+    return "GRID  16x8  /  POLY " + juce::String (Korvane::numColourLanes);
 }
 
 juce::String position (double songPositionBars)

@@ -231,9 +231,9 @@ void KorvaneAudioProcessorEditor::addToContent (juce::Component& child, const ch
     child.setVisible (visible);
 }
 
-std::array<juce::Colour, 4> KorvaneAudioProcessorEditor::laneColours() const
+std::array<juce::Colour, Korvane::numColourLanes> KorvaneAudioProcessorEditor::laneColours() const
 {
-    std::array<juce::Colour, 4> colours;
+    std::array<juce::Colour, Korvane::numColourLanes> colours;
     auto& model = processor.getModel();
 
     for (size_t i = 0; i < colours.size(); ++i)
@@ -330,7 +330,7 @@ void KorvaneAudioProcessorEditor::openSettings (const juce::String& page)
 //==============================================================================
 void KorvaneAudioProcessorEditor::colourSelected (int colour)
 {
-    const auto brush = juce::jlimit (0, 3, colour);
+    const auto brush = juce::jlimit (0, Korvane::numColourLanes - 1, colour);
     sequencingPlane->setBrushColour (brush);
     pitchSequencer->setSelectedColour (brush);
     rail->selectLane (brush);

@@ -7,6 +7,7 @@
 #include "editor/SequencerPopupHost.h"
 #include "editor/SilentModePulse.h"
 #include "editor/TempoBarLookAndFeel.h"
+#include "processor/document/ColourLanes.h"
 #include "visuals/ControlButtons.h"
 #include "visuals/VisualizationConfig.h"
 
@@ -116,7 +117,7 @@ private:
     void buildSilentAndMidi();
     void applyStartUpSwitches();
     void openSettings (const juce::String& page);
-    std::array<juce::Colour, 4> laneColours() const;
+    std::array<juce::Colour, Korvane::numColourLanes> laneColours() const;
 
     // Layout.
     void layoutEditor();
@@ -213,7 +214,7 @@ private:
     std::unique_ptr<core::ui::PresetDrawer> presetDrawer;
     /** Held here only and never saved: every editor starts from the defaults. */
     Korvane::VisualizationConfig visualConfig;
-    std::array<std::int32_t, 4> lastPulsePlaxelIds { -1, -1, -1, -1 };
+    std::array<std::int32_t, Korvane::numColourLanes> lastPulsePlaxelIds { -1, -1, -1, -1 };
     /** The colour selector showed a lit gate dot at the last tick: it repaints once more after
         the last dot went dark, so that no dot stays lit. */
     bool colourSelectorLit = false;

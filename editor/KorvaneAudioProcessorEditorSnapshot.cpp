@@ -51,9 +51,9 @@ void KorvaneAudioProcessorEditor::publishPlaneSnapshot()
     const auto steps = model.getLoopStepsPerBar(), bars = model.getLoopBars();
     snapshot.loopStepsPerBar = juce::jmax (1, (int) steps);
     snapshot.loopBars = juce::jmax (1, (int) bars);
-    snapshot.loopLengthBars = (double) steps * (double) bars / 16.0;
+    snapshot.loopLengthBars = (double) steps * (double) bars / Korvane::PatternModel::stepsPerBarUnit;
     snapshot.beatsPerBar = juce::jmax (1, (int) model.getTimeSignature().quarterNotesPerBar());
-    snapshot.gridRows = 8;
+    snapshot.gridRows = PlaneSnapshot::planeGridRows;
     snapshot.viewX0 = sequencingPlane->viewX0;
     snapshot.viewX1 = sequencingPlane->viewX1;
     snapshot.viewY0 = sequencingPlane->viewY0;

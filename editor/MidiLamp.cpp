@@ -4,7 +4,7 @@
 
 namespace Korvane
 {
-bool MidiLamp::tick (std::int32_t noteOnCount, int lastLane, const std::array<std::uint32_t, 4>& laneColours) noexcept
+bool MidiLamp::tick (std::int32_t noteOnCount, int lastLane, const std::array<std::uint32_t, Korvane::numColourLanes>& laneColours) noexcept
 {
     if (noteOnCount != seenNoteCount)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/document/ColourLanes.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -26,7 +28,7 @@ public:
     /** One timer tick. noteOnCount is the engine's count of note-ons written, lastLane the lane
         of the last one (0..3 the colours, others the chord lane, shown in the palette's text
         colour). True when what the lamp shows changed. */
-    bool tick (std::int32_t noteOnCount, int lastLane, const std::array<std::uint32_t, 4>& laneColours) noexcept;
+    bool tick (std::int32_t noteOnCount, int lastLane, const std::array<std::uint32_t, Korvane::numColourLanes>& laneColours) noexcept;
 
     /** The button's colour while the lamp is lit: the ink toward the lane's colour by
         0.35 + 0.65 × the level; none once it is out. */

@@ -3,10 +3,10 @@
 namespace Korvane::TabGlyphs
 {
 void paintPlaxels (juce::Graphics& g, juce::Rectangle<float> box, const core::ui::SegmentedControl::GlyphContext& context,
-                   const std::array<juce::Colour, 4>& laneColours)
+                   const std::array<juce::Colour, Korvane::numColourLanes>& laneColours)
 {
     const auto u = box.getWidth() / 14.0f;
-    const float offsets[4][2] = { { 1.0f, 1.0f }, { 8.0f, 1.0f }, { 1.0f, 8.0f }, { 8.0f, 8.0f } };
+    const float offsets[Korvane::numColourLanes][2] = { { 1.0f, 1.0f }, { 8.0f, 1.0f }, { 1.0f, 8.0f }, { 8.0f, 8.0f } };
 
     for (size_t i = 0; i < laneColours.size(); ++i)
     {

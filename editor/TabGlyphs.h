@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/SegmentedControl.h"
+#include "processor/document/ColourLanes.h"
 
 #include <array>
 
@@ -15,7 +16,7 @@ inline constexpr float songWidth = 16.0f, songHeight = 14.0f;
 /** Four 5 × 5 squares (unit w / 14) in the four lane colours at alpha 0xCC, all in the
     context's colour when the segment is selected. */
 void paintPlaxels (juce::Graphics&, juce::Rectangle<float> box, const core::ui::SegmentedControl::GlyphContext&,
-                   const std::array<juce::Colour, 4>& laneColours);
+                   const std::array<juce::Colour, Korvane::numColourLanes>& laneColours);
 
 /** A wave of four cubic segments with a ringed dot on its second crest. */
 void paintSound (juce::Graphics&, juce::Rectangle<float> box, const core::ui::SegmentedControl::GlyphContext&);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/document/ColourLanes.h"
 #include "processor/document/RelaxedAtomic.h"
 
 #include <juce_core/juce_core.h>
@@ -18,7 +19,7 @@ namespace Korvane
 class NoteFeedback
 {
 public:
-    static constexpr int numLanes = 4;
+    static constexpr int numLanes = numColourLanes;
     static constexpr int spansPerLane = 8;
     static constexpr int numChordSlots = 4;
     static constexpr float neverMs = -10000.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/document/ColourLanes.h"
+
 #include <cstdint>
 
 namespace Korvane
@@ -29,7 +31,7 @@ struct ColourPlayheadInfo
     read the playback engine only through it. */
 struct PlaybackDisplay
 {
-    static constexpr int numColours = 4;
+    static constexpr int numColours = numColourLanes;
 
     struct Lane
     {

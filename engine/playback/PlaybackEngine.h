@@ -6,6 +6,7 @@
 #include "engine/playback/ChordTestSwitch.h"
 #include "engine/playback/NoteDispatch.h"
 #include "engine/playback/PlaybackDisplay.h"
+#include "processor/document/ColourLanes.h"
 #include "processor/document/Plaxel.h"
 #include "processor/document/PlayMode.h"
 #include "processor/document/PlayModeSettings.h"
@@ -44,7 +45,7 @@ bool usesProbabilityMode (const PlayModeSettings& settings) noexcept;
 class PlaybackEngine
 {
 public:
-    static constexpr int numColours = 4;
+    static constexpr int numColours = numColourLanes;
     static constexpr int numMidiLanes = NoteDispatch::numMidiLanes;
     /** The most plaxels one span plays. */
     static constexpr int maxGathered = 256;

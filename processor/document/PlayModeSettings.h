@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/document/ColourLanes.h"
 #include "processor/document/PlayMode.h"
 #include "processor/document/RelaxedAtomic.h"
 #include "processor/document/ValueClamps.h"
@@ -10,7 +11,7 @@
     is a relaxed atomic; the record still copies as a value. */
 struct PlayModeSettings
 {
-    static constexpr int numColours = 4;
+    static constexpr int numColours = Korvane::numColourLanes;
 
     /** The mode of all lanes while perColour is off (a Korvane::PlayMode). */
     core::RelaxedAtomic<std::int32_t> mode { (std::int32_t) Korvane::PlayMode::Forward };
