@@ -46,9 +46,9 @@ done
 # timers, the tuning library, the plane snapshot's hand-over) are built under ThreadSanitizer;
 # they run whole, death tests' children included.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLAXELS_SANITIZE_THREAD=ON -DPLAXELS_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan -j "$(nproc)" --target engine_tests processor_tests tuning_tests visuals_tests
-# The four run at once, each on a display of its own; the renders that run no threads of their
-# own (the stored golden render on every DSP path, the factory presets) are left to the Release run.
+cmake --build build-tsan -j "$(nproc)" --target engine_tests processor_tests tuning_tests visuals_tests editor_tests
+# They run at once, each on a display of its own; the renders that run no threads of their own
+# (the stored golden render on every DSP path, the factory presets) are left to the Release run.
 pids=()
 for program in engine_tests processor_tests tuning_tests visuals_tests; do
     env -u DISPLAY TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" tools/with-display.sh \
@@ -56,6 +56,11 @@ for program in engine_tests processor_tests tuning_tests visuals_tests; do
         >"build-tsan/${program}.log" 2>&1 &
     pids+=($!)
 done
+# Of the editor's tests, the restores from a host's thread while the editor shows in a window,
+# on a display without GLX: the OpenGL driver's own threads are none of this code.
+env -u DISPLAY HX_XVFB_ARGS="-extension GLX" TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" tools/with-display.sh \
+    build-tsan/tests/editor_tests --gtest_filter='EditorRestore.*' >build-tsan/editor_tests.log 2>&1 &
+pids+=($!)
 failed=0
 for i in "${!pids[@]}"; do
     wait "${pids[${i}]}" || failed=1

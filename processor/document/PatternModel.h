@@ -2,6 +2,7 @@
 
 #include "processor/document/ChordSettings.h"
 #include "processor/document/ColourConfig.h"
+#include "processor/document/ColourLanes.h"
 #include "processor/document/DelaySettings.h"
 #include "processor/document/GestureLoopStore.h"
 #include "processor/document/KitParameters.h"
@@ -37,8 +38,10 @@ class StateManager;
     Which thread may touch it, the one rule every view and setter keeps:
     - The message thread reads and writes it freely, with no lock of its own: views read it in
       their paint, mouse and key handlers, timers, hooks and change callbacks, and edit it
-      through the setters, all there. A view gives a render thread or a job a copy of what it
-      needs (as the plane snapshot does), never the document.
+      through the setters, all there. (JUCE's OpenGL context paints the components over it on
+      its render thread while holding the message thread's lock, which counts the same.) A view
+      gives a render thread or a job a copy of what it needs (as the plane snapshot does), never
+      the document.
     - The audio thread reads single numbers through relaxed atomics and everything else under
       one try of the spin lock, playing from its own copies when the try fails; it never waits.
       The plaxel list and the lanes' records change only while the spin lock is held.
@@ -63,7 +66,7 @@ public:
         everythingChanged = 0xFFFFFFFF
     };
 
-    static constexpr int numColours = 4;
+    static constexpr int numColours = numColourLanes;
     static constexpr std::uint32_t laneColours[numColours] = { 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFF00, 0xFFFF3366 };
     /** The global loop has the same limits as the lanes' own loops. */
     static constexpr std::int32_t maxLoopStepsPerBar = ColourConfig::maxLoopStepsPerBar;
