@@ -1,6 +1,7 @@
 #include "sound/SampleBrowserModel.h"
 
 #include "engine/samples/LoopPaths.h"
+#include "platform/OneShotThread.h"
 
 #include <juce_events/juce_events.h>
 
@@ -25,10 +26,7 @@ void deliver (std::shared_ptr<SampleBrowserModel::Completion> done, std::vector<
 }
 }
 
-std::function<bool (std::function<void()>)> SampleBrowserModel::startThread = [] (std::function<void()> job)
-{
-    return juce::Thread::launch (std::move (job));
-};
+std::function<bool (std::function<void()>)> SampleBrowserModel::startThread = launchOneShotThread;
 
 bool compareItemNames (const juce::File& a, const juce::File& b)
 {

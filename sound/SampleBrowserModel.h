@@ -35,7 +35,7 @@ public:
     /** What a scan of folder delivers, listed on the calling thread. */
     static std::vector<Item> listFolder (const juce::File& folder);
 
-    /** Starts a scan's job on a new thread (juce::Thread::launch); false when none could be
+    /** Starts a scan's job on a new thread (launchOneShotThread); false when none could be
         started. Tests replace it to hold scans back; called on the thread that asks for a scan. */
     static std::function<bool (std::function<void()>)> startThread;
 };

@@ -97,3 +97,15 @@ TEST (SampleBrowserModel, AScanWhoseThreadCannotStartStillAnswersWithAnEmptyList
     ASSERT_TRUE (items.has_value());
     EXPECT_TRUE (items->empty());
 }
+
+TEST (SampleBrowserModel, ScansThatEndAtOnceAllAnswer)
+{
+    SampleRoot samples;
+    constexpr int scans = 200;
+    auto answers = std::make_shared<int> (0);
+
+    for (int i = 0; i < scans; ++i)
+        SampleBrowserModel::scanAsync (samples.at ("gone"), [answers] (auto) { ++*answers; });
+
+    EXPECT_TRUE (pumpMessagesUntil ([answers] { return *answers == scans; }));
+}

@@ -157,7 +157,7 @@ bool showsHue (const juce::Image& image, juce::Colour colour)
 }
 }
 
-TEST (SampleBrowserWindow, WithoutARootItAsksForAFolderAndFolderOpensTheChooser)
+TEST (SampleBrowserWindow, WithoutARootItAsksForAFolderAnEmptyRootSaysSoAndFolderOpensTheChooser)
 {
     SampleRoot empty;
     BrowserWindow w;
@@ -170,10 +170,6 @@ TEST (SampleBrowserWindow, WithoutARootItAsksForAFolderAndFolderOpensTheChooser)
     EXPECT_FALSE (litColumns (screenImage (band ((height - 30) / 2)), 40).empty()) << "the message";
     EXPECT_FALSE (showsHue (screenImage (band ((height - 30) / 2)), w.accent)) << "the message is not";
 
-    const auto button = w.page.getFolderButton().getScreenBounds().getCentre();
-    click (button.x, button.y);
-    EXPECT_TRUE (pumpUntil ([] { return hasWindowTitled ("Choose Sample Folder"); }));
-
     // What the chooser gives back when the user picks a folder.
     w.list.rootFolderChosen (empty.root());
     ASSERT_TRUE (w.settled());
@@ -181,6 +177,11 @@ TEST (SampleBrowserWindow, WithoutARootItAsksForAFolderAndFolderOpensTheChooser)
     EXPECT_TRUE (pumpUntil ([&] { return ! litColumns (screenImage (band (18 + (height - 18) / 2)), 20).empty(); }))
         << "the empty text in the list's middle";
     EXPECT_TRUE (closeTo (screenPixel (w.fillOf (0).x, w.fillOf (0).y), HudTheme::ink)) << "and no row";
+
+    // Last, since the chooser's window covers the page.
+    const auto button = w.page.getFolderButton().getScreenBounds().getCentre();
+    click (button.x, button.y);
+    EXPECT_TRUE (pumpUntil ([] { return hasWindowTitled ("Choose Sample Folder"); }));
 }
 
 TEST (SampleBrowserWindow, TheRememberedFolderShowsItsPathAndAPickedLoopIsHighlighted)
