@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "editor/PillLookAndFeel.h"
 #include "engine/synth/RandomTimbre.h"
 #include "processor/document/PatternModel.h"
 #include "resources/EmbeddedPianoBank.h"
+#include "sound/LifeTile.h"
 #include "sound/PianoHarmonics.h"
+#include "sound/SkylineTile.h"
+#include "sound/SoundTabLayout.h"
 #include "support/HostAudio.h"
 #include "support/ScopedEnvironment.h"
 #include "support/Spectrum.h"
@@ -54,7 +58,7 @@ juce::Rectangle<float> rectangleOf (const HostRun& run, const juce::String& key)
 }
 
 /** The editor's environment for these checks: the standalone transport off, Silent Mode's pulse
-    frozen, the colours each with their own voice, and the extra switches. */
+    frozen, and the switches given (by default the colours each with their own voice). */
 struct Environment
 {
     explicit Environment (std::initializer_list<std::pair<const char*, const char*>> extra = { { "HX_PLAXELS_UITEST_LINK", "each" } })
@@ -86,16 +90,51 @@ AudioRun runSoundTabForAudio (const juce::String& script)
     return runHostForAudio (editorArguments(), juce::String (soundTabClick) + "; " + script);
 }
 
-/** One run of the shown tab, PER COLOUR, whose report gives the places to press. */
-const HostRun& shownTab()
+/** The SOUND tab's voice tiles where the editor lays them out at 1200 × 700 (the tab 1200 × 648
+    at y 52, the synth section), rebuilt here to find their controls in window coordinates. */
+struct TabTiles
 {
-    static const HostRun run = runSoundTab ({});
-    return run;
+    TabTiles()
+    {
+        using namespace Korvane::SoundTabLayout;
+
+        for (const auto& [tile, bounds] : soundArea (Section::synth, frame (1200, 648).soundArea))
+        {
+            if (tile == Tile::skyline)
+                skyline.setBounds (bounds.translated (0, tabTop));
+            else if (tile == Tile::life)
+                life.setBounds (bounds.translated (0, tabTop));
+        }
+    }
+
+    /** A point of a tile in window coordinates. */
+    static juce::Point<float> inWindow (const juce::Component& tile, juce::Point<float> local)
+    {
+        return local + tile.getPosition().toFloat();
+    }
+
+    static constexpr int tabTop = 52;
+    core::ui::PillLookAndFeel lookAndFeel;
+    Korvane::SkylineTile skyline { lookAndFeel };
+    Korvane::LifeTile life { lookAndFeel };
+};
+
+const TabTiles& tiles()
+{
+    static const TabTiles built;
+    return built;
 }
 
+/** A click on a button of the skyline or life tile, by its component ID. */
 juce::String clickOn (const juce::String& componentId)
 {
-    return "click " + point (shownTab().bounds (componentId).getCentre().toFloat());
+    for (const auto* tile : { static_cast<const juce::Component*> (&tiles().skyline), static_cast<const juce::Component*> (&tiles().life) })
+        for (auto* child : tile->getChildren())
+            if (child->getComponentID() == componentId)
+                return "click " + point (TabTiles::inWindow (*tile, child->getBounds().toFloat().getCentre()));
+
+    ADD_FAILURE() << "no button " << componentId;
+    return {};
 }
 
 /** A real drag through a few points, from one point to another. */
@@ -108,14 +147,6 @@ juce::String drag (juce::Point<float> from, juce::Point<float> to, int steps = 4
 
     script.add ("release " + point (to));
     return script.joinIntoString ("; ");
-}
-
-/** SPACE's MIX dragged to the bottom: the reverb stops, and the output is the voice alone. */
-juce::String dry()
-{
-    const auto area = rectangleOf (shownTab(), "dotArea spacePad 0");
-    const auto mixDot = juce::Point<float> (area.getX() + 0.1f * area.getWidth(), area.getBottom() - 0.25f * area.getHeight());
-    return drag (mixDot, mixDot.withY (area.getBottom() + 40.0f), 2);
 }
 
 /** Plays the note from the song's start for the seconds given. */
@@ -176,12 +207,28 @@ double filterPosition (double stroke, double top)
 {
     return 0.5 * std::exp2 (stroke * std::log2 (2.0 * std::max (top, 0.5)));
 }
+
+/** Dry, SQUARE clicked on colour 1's skyline, then the long note: the reference of the filter. */
+const AudioRun& squareRun()
+{
+    static const AudioRun run = runSoundTabForAudio ("dry; " + clickOn ("skylineSquare") + "; " + play (longNote, 1.6));
+    return run;
+}
+
+/** Dry, SWELL then PLUCK clicked, and SAW's partials, which never fade, so that the note's level
+    is its life's alone; then the two-beat note. */
+const AudioRun& pluckRun()
+{
+    static const AudioRun run = runSoundTabForAudio ("dry; " + clickOn ("lifeSwell") + "; " + clickOn ("lifePluck") + "; "
+                                                     + clickOn ("skylineSaw") + "; " + play (twoBeatNote, 1.0));
+    return run;
+}
 }
 
 //==============================================================================
 TEST (VoiceTilesWindow, SquareGivesColourOneTheSquarePartialsAndOnlyOddHarmonicsSound)
 {
-    const auto run = runSoundTabForAudio (clickOn ("skylineSquare") + "; " + play (longNote, 0.5));
+    const auto& run = squareRun();
     ASSERT_TRUE (run.midi().contains ("midi 0 0 on 1 69")) << run.midi().joinIntoString ("\n");
 
     Korvane::PatternModel fresh;
@@ -198,21 +245,26 @@ TEST (VoiceTilesWindow, SquareGivesColourOneTheSquarePartialsAndOnlyOddHarmonics
         EXPECT_GT (odd, 0.03 * partial (run, 1, 0.02, 0.12)) << "harmonic " << k;
 
         for (const auto even : { k - 1, k + 1 })
-            if (even >= 2)
-                EXPECT_LT (partial (run, even, 0.02, 0.12), 0.01 * odd) << "harmonic " << even << " at least 40 dB below " << k;
+        {
+            if (even < 2)
+                continue;
+
+            EXPECT_LT (partial (run, even, 0.02, 0.12), 0.01 * odd) << "harmonic " << even << " at least 40 dB below " << k;
+        }
     }
 }
 
 TEST (VoiceTilesWindow, TheFilterDotAtItsLeftEndStoresCut003AndDarkensAsThePartialFilterSays)
 {
-    const auto& tab = shownTab();
-    const auto dot = pointOf (tab, "filterDot");
-    const auto geometry = fieldsOf (tab, "skylineGeometry");
-    ASSERT_EQ (geometry.size(), 9u);
+    const auto& sky = tiles().skyline;
+    const auto g = sky.skylineGeometry (SkyParameters());
+    const auto dot = TabTiles::inWindow (sky, { g.dotX, g.dotY });
+    const auto leftEnd = TabTiles::inWindow (sky, { g.left - 30.0f, g.dotY + 3.0f });
 
-    const auto open = runSoundTabForAudio (dry() + "; " + play (longNote, 1.6));
     // Along and a little below the dot's line, so that PEAK stays at 0.
-    const auto cut = runSoundTabForAudio (dry() + "; " + drag (dot, { geometry[0] - 30.0f, dot.y + 3.0f }) + "; " + play (longNote, 1.6));
+    const auto& open = squareRun();
+    const auto cut = runSoundTabForAudio ("dry; " + clickOn ("skylineSquare") + "; "
+                                          + drag (dot, leftEnd) + "; " + play (longNote, 1.6));
     ASSERT_EQ (fieldsOf (cut.run, "voice0 filter").size(), 3u);
     EXPECT_EQ (fieldsOf (cut.run, "voice0 filter")[0], 0.03f);
     EXPECT_EQ (fieldsOf (cut.run, "voice0 filter")[1], 0.0f) << "PEAK stays";
@@ -226,13 +278,16 @@ TEST (VoiceTilesWindow, TheFilterDotAtItsLeftEndStoresCut003AndDarkensAsTheParti
     const auto hOpen = filterPosition (stroke, 2.0 * 16.0), hCut = filterPosition (stroke, 1.0 + 0.03f * 15.0);
     double aboveThirdOpen = 0.0, aboveThirdCut = 0.0, expectedCut = 0.0;
 
-    for (int k = 1; k <= 16; ++k)
+    // SQUARE's odd partials.
+    for (int k = 1; k <= 15; k += 2)
     {
         const auto a = partial (open, k, 1.0, 1.5), c = partial (cut, k, 1.0, 1.5);
         const auto response = partialFilter (k, hCut, q) / partialFilter (k, hOpen, q);
 
-        if (k <= 6)
+        if (k <= 7)
+        {
             EXPECT_NEAR (c / a, response, 0.02 * response) << "partial " << k;
+        }
 
         if (k > 3)
         {
@@ -248,18 +303,14 @@ TEST (VoiceTilesWindow, TheFilterDotAtItsLeftEndStoresCut003AndDarkensAsTheParti
 
 TEST (VoiceTilesWindow, TheDiceChangeTheVoiceAndUndoBringsItBackByteForByte)
 {
-    const auto fresh = voiceBytes (shownTab(), 0);
-    ASSERT_TRUE (fresh.isNotEmpty());
-    EXPECT_EQ (shownTab().value ("skylineUndo"), "0");
+    const auto fresh = bytesOf (Korvane::PatternModel().getColourConfig (0).voice);
 
-    const auto rolled = runSoundTab (clickOn ("skylineDice"));
-    EXPECT_NE (voiceBytes (rolled, 0), fresh);
-    EXPECT_EQ (rolled.value ("skylineUndo"), "1");
-    EXPECT_TRUE (rolled.value ("component skylineUndo").contains ("visible"));
-
-    const auto undone = runSoundTab (clickOn ("skylineDice") + "; " + clickOn ("skylineDice") + "; " + clickOn ("skylineUndo"));
-    EXPECT_EQ (voiceBytes (undone, 0), fresh);
-    EXPECT_EQ (undone.value ("skylineUndo"), "0");
+    const auto run = runSoundTab (clickOn ("skylineDice") + "; voice-mark rolled; " + clickOn ("skylineDice") + "; " + clickOn ("skylineUndo"));
+    EXPECT_NE (run.value ("rolled:voice0 bytes"), fresh);
+    EXPECT_EQ (run.value ("rolled:skylineUndo"), "1") << "undo shows after a roll";
+    EXPECT_EQ (voiceBytes (run, 0), fresh) << "undo after two rolls";
+    EXPECT_EQ (run.value ("skylineUndo"), "0");
+    EXPECT_TRUE (run.value ("component skylineUndo").contains ("hidden"));
 }
 
 TEST (VoiceTilesWindow, TheDiceSwitchRollsOnceOnTheSharedVoiceAsTheTabIsBuilt)
@@ -329,8 +380,8 @@ TEST (VoiceTilesWindow, ThePianoPictureShowsTheLoadedBanksHarmonics)
 //==============================================================================
 TEST (VoiceTilesWindow, SwellRisesOverItsFirstSecondWherePluckFallsFromTheStart)
 {
-    const auto swell = runSoundTabForAudio (dry() + "; " + clickOn ("lifeSwell") + "; " + play (twoBeatNote, 1.0));
-    const auto pluck = runSoundTabForAudio (dry() + "; " + clickOn ("lifeSwell") + "; " + clickOn ("lifePluck") + "; " + play (twoBeatNote, 1.0));
+    const auto swell = runSoundTabForAudio ("dry; " + clickOn ("lifeSwell") + "; " + play (twoBeatNote, 1.0));
+    const auto& pluck = pluckRun();
 
     const auto life = fieldsOf (swell.run, "voice0 life");
     ASSERT_EQ (life.size(), 6u);
@@ -339,6 +390,7 @@ TEST (VoiceTilesWindow, SwellRisesOverItsFirstSecondWherePluckFallsFromTheStart)
     EXPECT_FLOAT_EQ (life[2], 0.6f);
     EXPECT_TRUE (swell.run.value ("component lifeSwell").endsWith ("on"));
     EXPECT_FLOAT_EQ (fieldsOf (pluck.run, "voice0 life")[1], 0.9f);
+    EXPECT_TRUE (pluck.run.value ("component lifePluck").endsWith ("on"));
 
     const auto rising = envelope (swell, 0.05, 0.9), falling = envelope (pluck, 0.0, 0.9);
 
@@ -351,10 +403,8 @@ TEST (VoiceTilesWindow, SwellRisesOverItsFirstSecondWherePluckFallsFromTheStart)
 
 TEST (VoiceTilesWindow, LenTimesTwoStoresRateTwoAndTheLifeRunsTwiceAsLong)
 {
-    // SAW's partials never fade, so that the note's level is its life's alone.
-    const auto saw = clickOn ("skylineSaw");
-    const auto once = runSoundTabForAudio (dry() + "; " + saw + "; " + play (twoBeatNote, 1.0));
-    const auto twice = runSoundTabForAudio (dry() + "; " + saw + "; " + clickOn ("lifeLen") + "; " + play (twoBeatNote, 1.0));
+    const auto& once = pluckRun();
+    const auto twice = runSoundTabForAudio ("dry; " + clickOn ("skylineSaw") + "; " + clickOn ("lifeLen") + "; " + play (twoBeatNote, 1.0));
     EXPECT_EQ (twice.run.value ("lifeLen"), "LEN x2");
     EXPECT_EQ (fieldsOf (twice.run, "voice0 life")[3], 2.0f);
     EXPECT_EQ (fieldsOf (once.run, "voice0 life")[3], 1.0f);
@@ -378,9 +428,8 @@ TEST (VoiceTilesWindow, LenTimesTwoStoresRateTwoAndTheLifeRunsTwiceAsLong)
 
 TEST (VoiceTilesWindow, AStrokeDrawnAcrossThePlotBecomesALifeTheNoteFollows)
 {
-    const auto plot = rectangleOf (shownTab(), "lifePlot");
-    ASSERT_FALSE (plot.isEmpty());
-    const auto run = runSoundTabForAudio (dry() + "; " + drag (plot.getTopLeft() + juce::Point<float> (2, 2), plot.getBottomRight() - juce::Point<float> (2, 2), 6)
+    const auto plot = tiles().life.curveArea() + tiles().life.getPosition().toFloat();
+    const auto run = runSoundTabForAudio ("dry; " + drag (plot.getTopLeft() + juce::Point<float> (2, 2), plot.getBottomRight() - juce::Point<float> (2, 2), 6)
                                           + "; " + play (twoBeatNote, 1.6));
 
     const auto stroke = fieldsOf (run.run, "voice0 stroke"), loudness = fieldsOf (run.run, "voice0 loudness");
@@ -402,10 +451,12 @@ TEST (VoiceTilesWindow, AStrokeDrawnAcrossThePlotBecomesALifeTheNoteFollows)
 
 TEST (VoiceTilesWindow, WaitHereDraggedToTheStartHoldsTheNoteAtItsFirstLevelUntilTheNoteOff)
 {
-    const auto& tab = shownTab();
-    const auto run = runSoundTabForAudio (dry() + "; " + clickOn ("skylineSaw") + "; "
-                                          + drag (pointOf (tab, "holdPoint"), pointOf (tab, "lifeStart") - juce::Point<float> (8, 8), 6) + "; "
-                                          + play (twoBeatNote, 1.4));
+    // From the hold point (the default life's end) to beyond its first point, away from the path.
+    const auto& life = tiles().life;
+    const auto& voice = life.currentParameters();
+    const auto from = TabTiles::inWindow (life, life.curveGeometry().holdPoint);
+    const auto to = TabTiles::inWindow (life, life.plotPoint (voice.strokeCurve[0], voice.levelCurve[0])) - juce::Point<float> (8, 8);
+    const auto run = runSoundTabForAudio ("dry; " + clickOn ("skylineSaw") + "; " + drag (from, to, 6) + "; " + play (twoBeatNote, 1.4));
     EXPECT_EQ (fieldsOf (run.run, "voice0 life")[2], 0.0f);
 
     const auto held = envelope (run, 0.05, 0.95);
@@ -418,8 +469,14 @@ TEST (VoiceTilesWindow, WaitHereDraggedToTheStartHoldsTheNoteAtItsFirstLevelUnti
 
 TEST (VoiceTilesWindow, TheLifeLabelsSitWhereTheirPlacesAreForTheDefaultVoice)
 {
-    const auto& run = shownTab();
+    const auto run = runSoundTab ({});
     ASSERT_TRUE (run.shot.isValid());
+
+    // Where the editor puts the tiles, as the other checks of this file press them.
+    EXPECT_EQ (run.bounds ("skyline"), tiles().skyline.getBounds());
+    EXPECT_EQ (run.bounds ("life"), tiles().life.getBounds());
+    EXPECT_EQ (pointOf (run, "holdPoint"), TabTiles::inWindow (tiles().life, tiles().life.curveGeometry().holdPoint));
+
     const auto plot = rectangleOf (run, "lifePlot");
     const auto start = pointOf (run, "lifeStart"), hold = pointOf (run, "holdPoint");
     const auto handle = rectangleOf (run, "lingerHandle");

@@ -4,7 +4,6 @@
 #include "canvas/RailFlyout.h"
 #include "canvas/RailLane.h"
 #include "editor/PlaceholderView.h"
-#include "pages/VoiceTilesReport.h"
 #include "panels/SettingsAboutDialog.h"
 #include "tuning/ScaleStripView.h"
 
@@ -195,13 +194,6 @@ bool EditorPage::perform (const juce::String& verb, const juce::String& argument
         return true;
     }
 
-    if (verb == "wait-piano")
-    {
-        processor.joinPianoLoader();
-        editor->repaint();
-        return true;
-    }
-
     if (verb == "gl")
     {
         // What a popup, the preset drawer or another tab does to the GL surface.
@@ -221,7 +213,8 @@ bool EditorPage::perform (const juce::String& verb, const juce::String& argument
 
     if (verb != "reopen")
         return presetSteps.perform (*editor, verb, argument) || stripSteps.perform (verb, argument)
-               || soundSteps.perform (*this, verb, argument) || canvasSteps.perform (*this, *editor, verb, argument);
+               || soundSteps.perform (*this, verb, argument) || voiceSteps.perform (*editor, verb, argument)
+               || canvasSteps.perform (*this, *editor, verb, argument);
 
     for (int i = 0; i < juce::jmax (1, argument.getIntValue()); ++i)
         reopen();
@@ -259,11 +252,11 @@ juce::StringArray EditorPage::report()
                                    : "dialog " + juce::String (dialog->isOnDesktop() ? "native " : "card ") + dialog->getName()
                                          + " page " + settings->getCurrentPage());
     describeRail (content, processor.getModel(), lines);
-    reportTabVoices (content, processor, lines);
     canvasSteps.report (*editor, lines);
     presetSteps.report (*editor, lines);
     stripSteps.report (lines);
     soundSteps.report (*editor, lines);
+    voiceSteps.report (*editor, lines);
     return lines;
 }
 

@@ -5,6 +5,7 @@
 #include "pages/EditorCanvasSteps.h"
 #include "pages/EditorSoundSteps.h"
 #include "pages/EditorPresetSteps.h"
+#include "pages/EditorVoiceSteps.h"
 #include "pages/EditorStripSteps.h"
 #include "pages/RealTimeHost.h"
 #include "pages/UiPage.h"
@@ -15,7 +16,7 @@ namespace plaxels::ui
 /** A processor and its editor, as a host shows them: the editor takes the page's size within its
     own limits. Script step "reopen N" closes the editor and opens a new one N times, "resize WxH"
     resizes the window, "gl detach" and "gl reattach" suspend and resume the GL surface as a popup
-    does, "wait-piano" waits for the piano loader and repaints. Its report gives the editor's size and scale and every view's bounds in content units,
+    does. Its report gives the editor's size and scale and every view's bounds in content units,
     with the state of the top bar, the processor's transport and Silent Mode, the tooltip shown and
     the open dialog, the lanes in the document and on the rail, the buttons of the rail's open
     flyout and the steppers of an open loop popup.
@@ -26,10 +27,8 @@ namespace plaxels::ui
 
     EditorCanvasSteps adds the steps and report lines of the canvas and the document,
     EditorPresetSteps those of the preset slot and drawer, EditorStripSteps those of the scale
-    strip, BackgroundSteps those of the visual background, and EditorSoundSteps those of the SOUND
-    tab and the document's sounds.
-
-    reportTabVoices adds the document's voices and the SOUND tab's voice tiles. */
+    strip, BackgroundSteps those of the visual background, EditorSoundSteps those of the SOUND tab
+    and the document's sounds, and EditorVoiceSteps those of the voices and the voice tiles. */
 class EditorPage : public juce::Component,
                    public UiPage::Scripted
 {
@@ -60,6 +59,7 @@ private:
     BackgroundSteps backgroundSteps;
     EditorStripSteps stripSteps { processor };
     EditorSoundSteps soundSteps { processor };
+    EditorVoiceSteps voiceSteps { processor };
     std::unique_ptr<KorvaneAudioProcessorEditor> editor;
     std::unique_ptr<RealTimeHost> host;
 

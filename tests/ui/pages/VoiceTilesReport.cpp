@@ -1,6 +1,5 @@
 #include "pages/VoiceTilesReport.h"
 
-#include "sound/SoundTabView.h"
 
 namespace plaxels::ui
 {
@@ -87,23 +86,5 @@ void reportVoiceTiles (juce::Component& root, Korvane::SkylineTile& skyline, Kor
     lines.add ("lifeStart " + numbers ({ start.x, start.y }));
     lines.add ("lingerTrack " + numbers ({ geometry.direction, geometry.trackStart + lifeOffset, geometry.trackEdge + lifeOffset,
                                            geometry.usableLength }));
-}
-
-void reportTabVoices (juce::Component& content, KorvaneAudioProcessor& processor, juce::StringArray& lines)
-{
-    auto& model = processor.getModel();
-
-    for (int colour = 0; colour < Korvane::PatternModel::numColours; ++colour)
-        reportVoice ("voice" + juce::String (colour), model.getColourConfig (colour).voice, lines);
-
-    reportVoice ("voice4", model.getChordVoice(), lines);
-    reportVoice ("voice5", model.getSharedVoice(), lines);
-
-    auto* tab = content.findChildWithID ("soundTab");
-    auto* skyline = tab != nullptr ? dynamic_cast<Korvane::SkylineTile*> (tab->findChildWithID ("skyline")) : nullptr;
-    auto* life = tab != nullptr ? dynamic_cast<Korvane::LifeTile*> (tab->findChildWithID ("life")) : nullptr;
-
-    if (skyline != nullptr && life != nullptr)
-        reportVoiceTiles (content, *skyline, *life, lines);
 }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "processor/KorvaneAudioProcessor.h"
 #include "processor/document/VoiceParams.h"
 #include "sound/LifeTile.h"
 #include "sound/SkylineTile.h"
@@ -21,8 +20,4 @@ void reportVoice (const juce::String& key, const VoiceParams& voice, juce::Strin
     'touchHandle X Y W H', 'lifeStart X Y', 'lingerTrack DIRECTION START EDGE USABLE') and its
     LEN button's text ('lifeLen'). */
 void reportVoiceTiles (juce::Component& root, Korvane::SkylineTile& skyline, Korvane::LifeTile& life, juce::StringArray& lines);
-
-/** The editor page's lines of the document's six voices (reportVoice, keys 'voice0' to 'voice5'
-    by slot) and of the SOUND tab's voice tiles (reportVoiceTiles, content coordinates). */
-void reportTabVoices (juce::Component& content, KorvaneAudioProcessor& processor, juce::StringArray& lines);
 }
