@@ -304,7 +304,7 @@ void RailView::setDrawMode (DrawMode mode)
 
 void RailView::selectLane (int lane)
 {
-    if ((unsigned int) lane > 3u)
+    if (! juce::isPositiveAndBelow (lane, numColourLanes))
         return;
 
     selectedLane = lane;
