@@ -474,12 +474,12 @@ TEST (PluginState, ASaveOnAnotherThreadWaitsUntilTheMessageThreadIsBetweenMessag
     // This message thread edits as a view does, without returning to its message loop: the
     // host's save cannot read the document before the edit is whole, however long it takes.
     editDocument (processor->getModel());
+    // Time for a save that did not wait to end; one that waits cannot end, however long this is.
     juce::Thread::sleep (20);
     EXPECT_FALSE (saved.load());
 
-    while (! saved.load())
-        pumpMessages (1);
-
+    // A save that never comes ends the program at the thread's destruction, rather than hang.
+    ASSERT_TRUE (pumpMessagesUntil ([&saved] { return saved.load(); }));
     host.join();
     EXPECT_EQ (hostState, stateOf (*processor));
 }

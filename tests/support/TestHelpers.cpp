@@ -19,7 +19,7 @@ void pumpMessages (int milliseconds)
 
 void callFromHostThread (const std::function<void()>& call)
 {
-    constexpr double longestCallMs = 60000.0;
+    constexpr int longestCallMs = 60000;
     std::atomic<bool> returned { false };
     std::thread host ([&]
     {
@@ -27,18 +27,11 @@ void callFromHostThread (const std::function<void()>& call)
         returned.store (true);
     });
 
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + longestCallMs;
-
-    while (! returned.load())
+    // Never joined when it hangs: the thread would keep references to this frame.
+    if (! pumpMessagesUntil ([&returned] { return returned.load(); }, longestCallMs))
     {
-        // Never joined when it hangs: the thread would keep references to this frame.
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-        {
-            std::fprintf (stderr, "A call from a host's thread did not return within a minute\n");
-            std::abort();
-        }
-
-        pumpMessages (1);
+        std::fprintf (stderr, "A call from a host's thread did not return within a minute\n");
+        std::abort();
     }
 
     host.join();
