@@ -119,16 +119,12 @@ struct TabTiles
     Korvane::LifeTile life { lookAndFeel };
 };
 
-const TabTiles& tiles()
-{
-    static const TabTiles built;
-    return built;
-}
-
 /** A click on a button of the skyline or life tile, by its component ID. */
 juce::String clickOn (const juce::String& componentId)
 {
-    for (const auto* tile : { static_cast<const juce::Component*> (&tiles().skyline), static_cast<const juce::Component*> (&tiles().life) })
+    const TabTiles tiles;
+
+    for (const auto* tile : { static_cast<const juce::Component*> (&tiles.skyline), static_cast<const juce::Component*> (&tiles.life) })
         for (auto* child : tile->getChildren())
             if (child->getComponentID() == componentId)
                 return "click " + point (TabTiles::inWindow (*tile, child->getBounds().toFloat().getCentre()));
@@ -256,7 +252,8 @@ TEST (VoiceTilesWindow, SquareGivesColourOneTheSquarePartialsAndOnlyOddHarmonics
 
 TEST (VoiceTilesWindow, TheFilterDotAtItsLeftEndStoresCut003AndDarkensAsThePartialFilterSays)
 {
-    const auto& sky = tiles().skyline;
+    const TabTiles tiles;
+    const auto& sky = tiles.skyline;
     const auto g = sky.skylineGeometry (SkyParameters());
     const auto dot = TabTiles::inWindow (sky, { g.dotX, g.dotY });
     const auto leftEnd = TabTiles::inWindow (sky, { g.left - 30.0f, g.dotY + 3.0f });
@@ -428,7 +425,8 @@ TEST (VoiceTilesWindow, LenTimesTwoStoresRateTwoAndTheLifeRunsTwiceAsLong)
 
 TEST (VoiceTilesWindow, AStrokeDrawnAcrossThePlotBecomesALifeTheNoteFollows)
 {
-    const auto plot = tiles().life.curveArea() + tiles().life.getPosition().toFloat();
+    const TabTiles tiles;
+    const auto plot = tiles.life.curveArea() + tiles.life.getPosition().toFloat();
     const auto run = runSoundTabForAudio ("dry; " + drag (plot.getTopLeft() + juce::Point<float> (2, 2), plot.getBottomRight() - juce::Point<float> (2, 2), 6)
                                           + "; " + play (twoBeatNote, 1.6));
 
@@ -451,8 +449,9 @@ TEST (VoiceTilesWindow, AStrokeDrawnAcrossThePlotBecomesALifeTheNoteFollows)
 
 TEST (VoiceTilesWindow, WaitHereDraggedToTheStartHoldsTheNoteAtItsFirstLevelUntilTheNoteOff)
 {
+    const TabTiles tiles;
     // From the hold point (the default life's end) to beyond its first point, away from the path.
-    const auto& life = tiles().life;
+    const auto& life = tiles.life;
     const auto& voice = life.currentParameters();
     const auto from = TabTiles::inWindow (life, life.curveGeometry().holdPoint);
     const auto to = TabTiles::inWindow (life, life.plotPoint (voice.strokeCurve[0], voice.levelCurve[0])) - juce::Point<float> (8, 8);
@@ -469,13 +468,14 @@ TEST (VoiceTilesWindow, WaitHereDraggedToTheStartHoldsTheNoteAtItsFirstLevelUnti
 
 TEST (VoiceTilesWindow, TheLifeLabelsSitWhereTheirPlacesAreForTheDefaultVoice)
 {
+    const TabTiles tiles;
     const auto run = runSoundTab ({});
     ASSERT_TRUE (run.shot.isValid());
 
     // Where the editor puts the tiles, as the other checks of this file press them.
-    EXPECT_EQ (run.bounds ("skyline"), tiles().skyline.getBounds());
-    EXPECT_EQ (run.bounds ("life"), tiles().life.getBounds());
-    EXPECT_EQ (pointOf (run, "holdPoint"), TabTiles::inWindow (tiles().life, tiles().life.curveGeometry().holdPoint));
+    EXPECT_EQ (run.bounds ("skyline"), tiles.skyline.getBounds());
+    EXPECT_EQ (run.bounds ("life"), tiles.life.getBounds());
+    EXPECT_EQ (pointOf (run, "holdPoint"), TabTiles::inWindow (tiles.life, tiles.life.curveGeometry().holdPoint));
 
     const auto plot = rectangleOf (run, "lifePlot");
     const auto start = pointOf (run, "lifeStart"), hold = pointOf (run, "holdPoint");
