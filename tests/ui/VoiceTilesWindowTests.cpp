@@ -256,9 +256,9 @@ TEST (VoiceTilesWindow, TheFilterDotAtItsLeftEndStoresCut003AndDarkensAsTheParti
     const auto& sky = tiles.skyline;
     const auto g = sky.skylineGeometry (SkyParameters());
     const auto dot = TabTiles::inWindow (sky, { g.dotX, g.dotY });
+    // Along and a little below the dot's line, so that PEAK stays at 0.
     const auto leftEnd = TabTiles::inWindow (sky, { g.left - 30.0f, g.dotY + 3.0f });
 
-    // Along and a little below the dot's line, so that PEAK stays at 0.
     const auto& open = squareRun();
     const auto cut = runSoundTabForAudio ("dry; " + clickOn ("skylineSquare") + "; "
                                           + drag (dot, leftEnd) + "; " + play (longNote, 1.6));
