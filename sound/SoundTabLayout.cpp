@@ -278,6 +278,16 @@ int captionColumns (int width, int maxColumns) noexcept
     return columns >= 1 ? juce::jmin (maxColumns, columns) : 1;
 }
 
+int chordTileLines (int width, int maxColumns, bool popOutMode, int rows, int groups) noexcept
+{
+    return popOutMode ? ceilDiv (groups, captionColumns (width, maxColumns)) : rows;
+}
+
+bool chopCompact (bool grid, int height, int lines, int preferredHeight) noexcept
+{
+    return grid ? height < lines * 22 + 74 : height < preferredHeight + 56;
+}
+
 ChordColumn chordColumn (Rect area, int lines, int whenPreferredHeight) noexcept
 {
     ChordColumn out;

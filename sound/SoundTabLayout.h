@@ -82,6 +82,13 @@ std::vector<Rect> bestChipColumns (const std::vector<int>& spans, Rect area);
 /** The caption columns a chord tile of that width places side by side, at most maxColumns. */
 int captionColumns (int width, int maxColumns) noexcept;
 
+/** A chord tile's lines at a width: its caption lines in pop-out mode, else its rows. */
+int chordTileLines (int width, int maxColumns, bool popOutMode, int rows, int groups) noexcept;
+
+/** Whether the CHOP tile lays out compact: in the grid when it is lower than its lines need,
+    in two rows when lower than its preferred height (not compact) with room for a pad. */
+bool chopCompact (bool grid, int height, int lines, int preferredHeight) noexcept;
+
 /** The chord column's two tiles. */
 struct ChordColumn
 {

@@ -93,8 +93,10 @@ SoundTabView::SoundTabView (KorvaneAudioProcessor& p)
     buildChordTiles();
 
     for (auto* pad : { &crushPad, &spacePad, &delayPad })
-    {
         pad->setTileStyle (true);
+
+    for (auto* pad : { &crushPad, &spacePad, &delayPad, &whenTile.pad, &shapeTile.pad, &chopTile.pad })
+    {
         pad->setDotShape (1);
         pad->setShowAllGuides (true);
     }

@@ -2,11 +2,11 @@
 
 #include "editor/DotPad.h"
 #include "editor/PillLookAndFeel.h"
-#include "editor/PlaceholderView.h"
 #include "editor/SegmentedControl.h"
 #include "processor/VoiceSlot.h"
 #include "processor/document/KitParameters.h"
 #include "processor/document/VoiceParams.h"
+#include "sound/ChordTile.h"
 #include "sound/KitLoopTile.h"
 #include "sound/LifeTile.h"
 #include "sound/OutFaderTile.h"
@@ -39,6 +39,11 @@ class SoundTabView : public juce::Component,
                      public juce::Timer
 {
 public:
+    /** The tiles of chip rows above a pad, their chips and their pop-out panel. */
+    using ChordTile = Korvane::ChordTile;
+    using GlyphChip = ChordTile::GlyphChip;
+    using PopOut = ChordTile::PopOut;
+
     /** Which voice or kit the tab edits: 0..3 the colour lanes, 4 the chord voice (synth side
         only), 5 the shared voice or, on the kit side, the shared kit (the processor's kit 4). */
     enum Slot : int
@@ -46,20 +51,6 @@ public:
         colourSlot1 = 0,
         chordSlot = VoiceSlot::chord,
         sharedSlot = VoiceSlot::shared
-    };
-
-    /** Stand-in for a chord tile of the tab, logging what it is asked. */
-    class ChordTile : public core::ui::PlaceholderView
-    {
-    public:
-        ChordTile (juce::LookAndFeel& lookAndFeel, const juce::String& title);
-        ~ChordTile() override;
-
-        /** Opens the floating panel of a chip group. */
-        void openPopOut (int group);
-
-    private:
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordTile)
     };
 
     /** The voice tiles of the selected synth slot. */
@@ -199,6 +190,8 @@ private:
 
     void layoutSoundArea (juce::Rectangle<int> area);
     void layoutChordColumn (juce::Rectangle<int> area);
+    /** Sets a chord tile's compact flag, laying it out again when it changed. */
+    static void setCompact (ChordTile& tile, bool compact);
 
     /** Raises the timer to 30 Hz while the tab is visible and a gesture lane is not idle. */
     void raiseTimerForActiveLanes();

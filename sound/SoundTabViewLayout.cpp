@@ -67,18 +67,35 @@ void SoundTabView::layoutSoundArea (juce::Rectangle<int> area)
     const auto section = kitMode || source == kitSource ? Section::kit : source == ColourConfig::pianoSource ? Section::piano : Section::synth;
     auto& fader = section == Section::kit ? kitFader : section == Section::piano ? voicePads.pianoFader : voicePads.synthFader;
 
+    juce::Component* const components[] = { &kitLoopTile, &chopTile, &fader, &crushPad, &voicePads.skyline,
+                                            &voicePads.life, &spacePad, &delayPad };
+
     for (const auto& [tile, bounds] : SoundTabLayout::soundArea (section, area))
-    {
-        juce::Component* const components[] = { &kitLoopTile, &chopTile, &fader, &crushPad, &voicePads.skyline,
-                                                &voicePads.life, &spacePad, &delayPad };
         components[(size_t) tile]->setBounds (bounds);
-    }
+
+    const auto grid = SoundTabLayout::usesGrid (area);
+    const auto chopWidth = chopTile.getWidth();
+    setCompact (chopTile, SoundTabLayout::chopCompact (grid, chopTile.getHeight(), chopTile.layoutLines (chopWidth),
+                                                       chopTile.preferredHeight (false, chopWidth)));
 }
 
 void SoundTabView::layoutChordColumn (juce::Rectangle<int> area)
 {
-    const auto column = SoundTabLayout::chordColumn (area, 0, 0);
+    const auto w = area.getWidth();
+    const auto column = SoundTabLayout::chordColumn (area, whenTile.layoutLines (w) + shapeTile.layoutLines (w),
+                                                     whenTile.preferredHeight (false, w));
+    setCompact (whenTile, column.compact);
+    setCompact (shapeTile, column.compact);
     whenTile.setBounds (column.when);
     shapeTile.setBounds (column.shape);
+}
+
+void SoundTabView::setCompact (ChordTile& tile, bool compact)
+{
+    if (tile.compact == compact)
+        return;
+
+    tile.compact = compact;
+    tile.updateCompact();
 }
 }

@@ -257,8 +257,10 @@ TEST (EditorConstruction, StartUpSwitchesPresetTheDocumentAndTheViews)
         EXPECT_EQ (chord.melodyWindow, 8);
         EXPECT_EQ (chord.shape, 3);
 
+        // SHAPE + STRUM has no group 2 until its builder fills it: nothing opens.
         auto& soundTab = rig.view<Korvane::SoundTabView> ("soundTab");
-        EXPECT_EQ (soundTab.getShapeTile().getCalls(), juce::StringArray ("openPopOut 2"));
+        EXPECT_FALSE (soundTab.getShapeTile().isPopOutOpen());
+        EXPECT_EQ (plaxels::test::findIn<Korvane::SoundTabView::PopOut> (soundTab), nullptr);
     }
     {
         const ScopedEnvironment switches ({ { "HX_PLAXELS_UITEST_DRAWER", "1" } });
