@@ -119,7 +119,10 @@ public:
 
     int getNumRows() const noexcept { return (int) rows.size(); }
     int getNumGroups() const noexcept { return (int) groups.size(); }
+    /** A row or a group, for its builder to set its caption and limits after addRow. */
+    Row& getRow (int row) { return rows[(size_t) row]; }
     const Row& getRow (int row) const { return rows[(size_t) row]; }
+    Group& getGroup (int group) { return groups[(size_t) group]; }
     const Group& getGroup (int group) const { return groups[(size_t) group]; }
 
     void paint (juce::Graphics&) override;
