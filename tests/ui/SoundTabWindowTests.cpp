@@ -158,3 +158,50 @@ TEST (SoundTabWindow, TwentyOpensAndClosesOfTheEditorOnTheSoundTab)
     EXPECT_EQ (run.value ("component soundTab"), juce::String ("0 52 1200 648 visible"));
     EXPECT_EQ (run.value ("component spacePad").endsWith ("visible"), true);
 }
+
+TEST (SoundTabWindow, TheTabsChildrenLieWhereItsLayoutPutsThemAndANarrowWindowGivesAGrid)
+{
+    using namespace Korvane::SoundTabLayout;
+    const auto& run = shownTab();
+    const auto f = frame (1200, 648);
+    const std::pair<const char*, Tile> voiceTiles[] = { { "skyline", Tile::skyline }, { "life", Tile::life }, { "synthFader", Tile::fader },
+                                                        { "spacePad", Tile::space }, { "delayPad", Tile::delay } };
+
+    for (const auto& [tile, bounds] : soundArea (Section::synth, f.soundArea))
+    {
+        for (const auto& [id, kind] : voiceTiles)
+        {
+            if (kind == tile)
+            {
+                EXPECT_EQ (run.bounds (id), inWindow (bounds)) << id;
+            }
+        }
+    }
+
+    EXPECT_EQ (run.bounds ("skyline"), Bounds (10, 138, 457, 306));
+    EXPECT_EQ (run.bounds ("whenTile").getUnion (run.bounds ("shapeTile")), inWindow (f.chordTiles));
+    EXPECT_EQ (run.bounds ("chordMute"), inWindow (f.chordMute));
+
+    const auto link = linkWidth (f.wide);
+    EXPECT_EQ (run.bounds ("link"), inWindow (slotRow (f.synthRow, f.stacked, f.longMute, link, 0).link));
+    EXPECT_EQ (run.bounds ("kitLink"), inWindow (slotRow (f.kitRow, f.stacked, f.longMute, link, 0).link));
+    EXPECT_EQ (run.bounds ("synthMute"), inWindow (slotRow (f.synthRow, f.stacked, f.longMute, link, 0).mute));
+    EXPECT_EQ (run.bounds ("kitSlots"), inWindow (slotRow (f.kitRow, f.stacked, f.longMute, link, 135).strip));
+
+    // The window made narrow: the sound area's tiles in a grid, none over another.
+    const auto narrow = soundtab::run ("resize 700x500");
+    const auto tab = narrow.bounds ("soundTab");
+    ASSERT_EQ (tab.getWidth(), 700);
+
+    for (size_t i = 0; i < std::size (voiceTiles); ++i)
+    {
+        const auto a = narrow.bounds (voiceTiles[i].first);
+        EXPECT_FALSE (a.isEmpty()) << voiceTiles[i].first;
+        EXPECT_TRUE (tab.contains (a)) << voiceTiles[i].first;
+
+        for (size_t j = i + 1; j < std::size (voiceTiles); ++j)
+            EXPECT_FALSE (a.intersects (narrow.bounds (voiceTiles[j].first))) << voiceTiles[i].first << " " << voiceTiles[j].first;
+    }
+
+    EXPECT_TRUE (usesGrid (frame (tab.getWidth(), tab.getHeight()).soundArea));
+}
