@@ -62,9 +62,12 @@ TEST (EditorTabsWindow, SoundAndSongCoverTheBodyAndDetachTheGLSurfaceAndPlaxelsB
         EXPECT_EQ (glState (run), juce::String ("detached")) << shown;
         EXPECT_EQ (run.value ("glSuspended"), juce::String ("1"));
 
-        // In front of the canvas and the rail alike.
-        for (const auto& point : { bareTabPoint, swatchPoint })
-            EXPECT_TRUE (closeTo (pixel (run, point), juce::Colours::black)) << shown << " at " << point.toString();
+        // In front of the canvas and the rail alike: bare ground over the canvas; over the swatch
+        // the SONG tab's ground and the SOUND tab's WHEN tile, whose frame is even along a row.
+        EXPECT_TRUE (closeTo (pixel (run, bareTabPoint), juce::Colours::black)) << shown;
+        const auto alongTheRow = pixel (run, swatchPoint + juce::Point<int> (60, 0));
+        EXPECT_TRUE (closeTo (pixel (run, swatchPoint), juce::String (shown) == "songTab" ? juce::Colours::black : alongTheRow))
+            << shown << " at " << swatchPoint.toString();
     }
 
     const auto back = runEditor (clickStep (soundX, tabsY) + "; " + clickStep (plaxelsX, tabsY) + "; wait 1000");
