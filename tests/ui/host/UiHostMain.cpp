@@ -116,6 +116,8 @@ private:
     {
         if (nextStep < steps.size())
         {
+            // A step that runs the message loop itself must not see the next one start inside it.
+            stopTimer();
             runStep (steps[nextStep++]);
             return;
         }
