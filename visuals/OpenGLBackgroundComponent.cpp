@@ -3,14 +3,25 @@
 #include "canvas/PlaxelsPlaneRenderer.h"
 #include "platform/EnvironmentSwitch.h"
 #include "platform/NativeWindow.h"
+#include "visuals/GLShaderPipeline.h"
+#include "visuals/GeometricVisualizer.h"
 
 #include <cmath>
+#include <optional>
+
+using namespace juce::gl;
 
 namespace Korvane
 {
 OpenGLBackgroundComponent::OpenGLBackgroundComponent()
-    : paced (core::environmentValue ("HX_PLAXELS_TEST_UNPACED_GL").isEmpty())
+    : monitor ([this] { return clock(); }), paced (core::environmentValue ("HX_PLAXELS_TEST_UNPACED_GL").isEmpty())
 {
+    monitor.setQualityCallback ([this] (float quality)
+    {
+        if (pipeline != nullptr)
+            pipeline->setQuality (quality);
+    });
+
     context.setRenderer (this);
     context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
     context.setContinuousRepainting (true);
@@ -21,6 +32,12 @@ OpenGLBackgroundComponent::~OpenGLBackgroundComponent()
 {
     // detach waits for openGLContextClosing, so no render callback outlives this line.
     context.detach();
+}
+
+void OpenGLBackgroundComponent::setClock (Clock newClock)
+{
+    jassert (! attached);
+    clock = std::move (newClock);
 }
 
 void OpenGLBackgroundComponent::setConfig (const VisualizationConfig& config)
@@ -137,7 +154,7 @@ void OpenGLBackgroundComponent::attach()
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()))
         pacer.setFramesPerSecond (display->verticalFrequencyHz.value_or (0.0));
 
-    contextsAtAttach = contextsCreated.load();
+    contextsAtAttach = renderReport.contexts.load();
     setAttached (true);
 
     // JUCE keeps its image hook on the component when the native context fails, and then
@@ -170,7 +187,7 @@ void OpenGLBackgroundComponent::setAttached (bool shouldBeAttached)
 
 void OpenGLBackgroundComponent::timerCallback()
 {
-    const auto waiting = attached && contextsCreated.load() == contextsAtAttach;
+    const auto waiting = attached && renderReport.contexts.load() == contextsAtAttach;
 
     // JUCE makes no native context for a hidden or empty component, so the wait goes on then.
     if (waiting && (! isShowing() || getLocalBounds().isEmpty()))
@@ -205,23 +222,91 @@ void OpenGLBackgroundComponent::resized()
     publishedHeight = getHeight();
 }
 
+juce::Rectangle<int> OpenGLBackgroundComponent::deviceSize (int width, int height) const
+{
+    const auto scale = context.getRenderingScale();
+    const auto s = scale > 0.0 ? scale : 1.0;
+    return { (int) (width * s), (int) (height * s) };
+}
+
 void OpenGLBackgroundComponent::newOpenGLContextCreated()
 {
-    planeRenderer = std::make_unique<PlaxelsPlaneRenderer>();
+    int width = 0, height = 0;
+    float bloomIntensity = 0.0f;
 
-    try
     {
-        planeRenderer->initialise (context, nullptr);
-    }
-    catch (const std::exception& e)
-    {
-        juce::Logger::writeToLog ("PlaxelsPlaneRenderer initialization failed: " + juce::String (e.what()));
-        planeRenderer.reset();
+        ScopedSpinLock hold (handOverLock);
+        width = publishedWidth;
+        height = publishedHeight;
+        bloomIntensity = renderSettings.bloomIntensity;
     }
 
-    pacer.restart();
+    const auto size = deviceSize (width, height);
+
+    ledger.track ([this, size]
+    {
+        pipeline = std::make_unique<GLShaderPipeline>();
+        visualizer = std::make_unique<GeometricVisualizer>();
+        planeRenderer = std::make_unique<PlaxelsPlaneRenderer>();
+
+        try
+        {
+            pipeline->initialise (context, juce::jmax (1, size.getWidth()), juce::jmax (1, size.getHeight()));
+            bloomReady = true;
+        }
+        catch (const std::exception& e)
+        {
+            juce::Logger::writeToLog ("Bloom initialization failed: " + juce::String (e.what()));
+            bloomReady = false;
+        }
+
+        try
+        {
+            visualizer->initialise (context, *pipeline);
+        }
+        catch (const std::exception& e)
+        {
+            juce::Logger::writeToLog ("GeometricVisualizer initialization failed: " + juce::String (e.what()));
+            visualizer.reset();
+        }
+
+        try
+        {
+            planeRenderer->initialise (context, pipeline.get());
+        }
+        catch (const std::exception& e)
+        {
+            juce::Logger::writeToLog ("PlaxelsPlaneRenderer initialization failed: " + juce::String (e.what()));
+            planeRenderer.reset();
+        }
+    });
+
+    pipeline->setBloomIntensity (bloomIntensity);
+
+    if (visualizer != nullptr)
+    {
+        std::optional<std::array<juce::Colour, 4>> colours;
+
+        {
+            ScopedSpinLock hold (handOverLock);
+
+            if (themeColoursGiven)
+            {
+                colours = themeColours;
+                themeColoursWaiting = false;
+            }
+        }
+
+        if (colours.has_value())
+            visualizer->setThemeColours (*colours);
+    }
+
     initialised = true;
-    ++contextsCreated;
+    lastFrameTime = clock();
+    animationTime = 0.0f;
+    contextFrames = 0;
+    pacer.restart();
+    ++renderReport.contexts;
 }
 
 void OpenGLBackgroundComponent::renderOpenGL()
@@ -233,22 +318,151 @@ void OpenGLBackgroundComponent::renderOpenGL()
     if (! initialised)
         return;
 
-    ++framesDrawn;
-
+    VisualizationConfig settings;
     int width = 0, height = 0;
+    std::optional<std::array<juce::Colour, 4>> colours;
 
     {
         ScopedSpinLock hold (handOverLock);
+        settings = renderSettings;
         width = publishedWidth;
         height = publishedHeight;
+
+        if (themeColoursWaiting)
+        {
+            colours = themeColours;
+            themeColoursWaiting = false;
+        }
     }
 
-    auto scale = context.getRenderingScale();
-    scale = scale > 0.0 ? scale : 1.0;
-    const auto w = (int) (width * scale), h = (int) (height * scale);
+    // On a stepped clock a frame at the reading of the one before repeats it.
+    const auto now = clock();
+    const auto advancing = contextFrames == 0 || now != lastFrameTime;
+    auto dt = 0.0f;
+
+    if (advancing)
+    {
+        monitor.beginFrame();
+        const auto elapsed = (double) std::chrono::duration_cast<std::chrono::microseconds> (now - lastFrameTime).count() / 1.0e6;
+        lastFrameTime = now;
+        dt = (float) juce::jmin (0.1, elapsed);
+        smoothedInterval += (dt - smoothedInterval) * 0.1f;
+        animationTime += smoothedInterval;
+    }
+
+    if (colours.has_value() && visualizer != nullptr)
+        visualizer->setThemeColours (*colours);
+
+    if (advancing)
+        takePulses (settings.reactionIntensity, dt);
+
+    const auto brightness = settings.opacity * 1.5f * settings.wireframeBrightness;
+
+    if (pipeline != nullptr)
+        pipeline->setBloomIntensity (settings.bloomIntensity);
+
+    const auto size = deviceSize (width, height);
+
+    if (pipeline != nullptr && size.getWidth() >= 1 && size.getHeight() >= 1)
+        resizePipeline (size.getWidth(), size.getHeight());
+
+    const auto path = drawBackground (settings, size, brightness, advancing);
+    drawPlane (size);
+
+    if (advancing)
+        monitor.endFrame();
+
+    ++contextFrames;
+    ++renderReport.frames;
+    renderReport.path = path;
+    renderReport.envelope = envelope;
+    renderReport.brightness = brightness;
+    renderReport.blurPasses = pipeline != nullptr ? pipeline->getBlurPasses() : 0;
+}
+
+void OpenGLBackgroundComponent::takePulses (float reactionIntensity, float dt)
+{
+    PulseEvent pulse;
+    int taken = 0;
+
+    while (pulses.pop (pulse))
+    {
+        if (visualizer != nullptr)
+            visualizer->addPulse (pulse.x, pulse.y, pulse.z, pulse.lane, pulse.intensity * reactionIntensity);
+
+        monitor.markActivity();
+        envelope = juce::jmin (1.0f, envelope + 0.3f);
+        ++taken;
+    }
+
+    envelope *= 1.0f - 2.0f * dt;
+
+    if (envelope < 0.01f)
+        envelope = 0.0f;
+
+    if (visualizer != nullptr)
+        visualizer->setReactionLevel (envelope);
+
+    renderReport.pulsesTaken += taken;
+
+    if (contextFrames == 0)
+        renderReport.firstFramePulses = taken;
+}
+
+void OpenGLBackgroundComponent::resizePipeline (int w, int h)
+{
+    try
+    {
+        ledger.track ([this, w, h] { pipeline->resize (w, h); });
+    }
+    catch (const std::exception& e)
+    {
+        // The pipeline keeps the new size, so the next frames do not try again: they go direct
+        // until the next context is made.
+        juce::Logger::writeToLog ("Bloom resize failed: " + juce::String (e.what()));
+        bloomReady = false;
+    }
+}
+
+OpenGLBackgroundComponent::FramePath OpenGLBackgroundComponent::drawBackground (const VisualizationConfig& settings,
+                                                                                juce::Rectangle<int> size, float brightness,
+                                                                                bool advancing)
+{
+    const auto w = size.getWidth(), h = size.getHeight();
+    const auto drawSphere = [&]
+    {
+        if (visualizer == nullptr)
+            return;
+
+        if (advancing)
+            visualizer->draw (w, h, brightness, settings.rotationSpeed, animationTime);
+        else
+            visualizer->redraw (w, h);
+    };
+
+    if (! settings.enabled || ! settings.showSphere || settings.opacity < 0.01f)
+    {
+        juce::OpenGLHelpers::clear (juce::Colour (backgroundColour));
+        return FramePath::flat;
+    }
+
+    if (bloomReady && settings.bloomEnabled && settings.bloomIntensity > 0.001f && pipeline != nullptr)
+    {
+        pipeline->beginScene();
+        drawSphere();
+        pipeline->endScene();
+        pipeline->applyBloom();
+        return FramePath::bloom;
+    }
 
     juce::OpenGLHelpers::clear (juce::Colour (backgroundColour));
+    glDisable (GL_DEPTH_TEST);
+    drawSphere();
+    return FramePath::direct;
+}
 
+void OpenGLBackgroundComponent::drawPlane (juce::Rectangle<int> size)
+{
     if (planeRenderer == nullptr)
         return;
 
@@ -260,16 +474,29 @@ void OpenGLBackgroundComponent::renderOpenGL()
     if (frameSnapshot.planeEnabled)
     {
         advancePlaneSnapshot (frameSnapshot, juce::Time::getMillisecondCounterHiRes());
-        planeRenderer->render (w, h, frameSnapshot);
+        planeRenderer->render (size.getWidth(), size.getHeight(), frameSnapshot);
     }
 }
 
 void OpenGLBackgroundComponent::openGLContextClosing()
 {
-    if (planeRenderer != nullptr)
-        planeRenderer->release();
+    ledger.track ([this]
+    {
+        if (planeRenderer != nullptr)
+            planeRenderer->release();
 
-    planeRenderer.reset();
+        if (visualizer != nullptr)
+            visualizer->release();
+
+        if (pipeline != nullptr)
+            pipeline->release();
+
+        planeRenderer.reset();
+        visualizer.reset();
+        pipeline.reset();
+    });
+
+    ledger.closeContext();
     initialised = false;
 }
 }

@@ -3,6 +3,8 @@
 #include "canvas/PlaneSnapshot.h"
 #include "processor/document/SpinLock.h"
 #include "visuals/FramePacer.h"
+#include "visuals/GLObjectLedger.h"
+#include "visuals/PerformanceMonitor.h"
 #include "visuals/PulseRing.h"
 #include "visuals/VisualizationConfig.h"
 
@@ -10,18 +12,27 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
+class GeometricVisualizer;
+class GLShaderPipeline;
 class PlaxelsPlaneRenderer;
 
 namespace Korvane
 {
-/** The OpenGL background behind the canvas page. It owns an OpenGL context whose render thread
-    clears each frame to the background's dark colour and draws the plane from the latest
-    snapshot with a PlaxelsPlaneRenderer; JUCE paints the children (the canvas stack) over it.
-    While no context is attached it paints the flat dark colour itself. Its frames keep to the
-    display's rate also where the buffer swap returns at once (FramePacer); the switch
-    HX_PLAXELS_TEST_UNPACED_GL lets them run unpaced, for measuring what that costs.
+/** The OpenGL background behind the canvas page. On its context's render thread it draws each
+    frame the wireframe sphere (GeometricVisualizer), directly or through the bloom pipeline
+    (GLShaderPipeline), then the plane from the latest snapshot with a PlaxelsPlaneRenderer; JUCE
+    paints the children (the canvas stack, the software layer first) over it. While no context is
+    attached it paints the flat dark colour itself. A PerformanceMonitor trades the blur passes
+    against the frame time.
+
+    Its frames keep to the display's rate also where the buffer swap returns at once
+    (FramePacer); the switch HX_PLAXELS_TEST_UNPACED_GL lets them run unpaced, for measuring what
+    that costs. The render thread reads the time from a clock that tests may replace: a frame at
+    the same reading as the frame before draws that frame again, so that on a stepped clock the
+    frames between steps repeat their pixels.
 
     Where the display cannot give it a context (no GLX, no visual, or a native context that never
     comes up), it detaches for good, logs the cause once and stays flat, so that its children
@@ -31,19 +42,36 @@ class OpenGLBackgroundComponent : public juce::Component,
                                   private juce::Timer
 {
 public:
+    using Clock = PerformanceMonitor::Clock;
+
     static constexpr juce::uint32 backgroundColour = 0xFF0A0A14;
     /** How long a shown, attached component waits for its native context before it gives up:
         a context that never comes up is rare, while a busy machine can take seconds to make one. */
     static constexpr int contextWaitMs = 10000;
 
+    /** Which way the last frame drew the background. */
+    enum class FramePath
+    {
+        none,
+        /** The flat colour: the background is off, the sphere hidden or too faint. */
+        flat,
+        bloom,
+        direct
+    };
+
     OpenGLBackgroundComponent();
     ~OpenGLBackgroundComponent() override;
+
+    /** Replaces the render thread's clock (and the monitor's); only before the context is
+        first attached. */
+    void setClock (Clock clock);
 
     /** Keeps the settings the render thread will use under the hand-over lock. */
     void setConfig (const VisualizationConfig& config);
     /** The settings last given, taken under the lock. */
     VisualizationConfig getConfig();
-    /** The four lane colours, lane 0 to 3, kept under the hand-over lock. */
+    /** The four lane colours, lane 0 to 3, kept under the hand-over lock until the render thread
+        hands them to the visualiser. */
     void setThemeColours (const std::array<juce::Colour, 4>& colours);
     /** The lane colours last given, taken under the lock. */
     std::array<juce::Colour, 4> getThemeColours();
@@ -54,7 +82,7 @@ public:
     void setPlaneSnapshot (const PlaneSnapshot& snapshot);
     /** A copy of the hand-over snapshot, taken under the lock. */
     PlaneSnapshot getPlaneSnapshot();
-    /** The render thread's side of the pulse ring. */
+    /** The ring the render thread takes the pulses from; tests without a context read it. */
     PulseRing& getPulseRing() noexcept { return pulses; }
 
     /** Suspends and detaches the context. */
@@ -68,10 +96,25 @@ public:
     void setContinuousRepainting (bool shouldRepaint);
     bool isRepaintingContinuously() const noexcept { return continuousRepainting; }
 
+    /** What the render thread has done, for tests and the UI test host's report. */
+    struct RenderReport
+    {
+        /** Native contexts created so far. */
+        std::atomic<int> contexts { 0 };
+        /** Frames drawn since construction. */
+        std::atomic<int> frames { 0 };
+        /** Pulses taken from the ring in all, and by the first frame of the latest context. */
+        std::atomic<int> pulsesTaken { 0 }, firstFramePulses { 0 };
+        std::atomic<float> envelope { 0.0f }, brightness { 0.0f };
+        std::atomic<FramePath> path { FramePath::none };
+        std::atomic<int> blurPasses { 0 };
+    };
+
+    const RenderReport& getRenderReport() const noexcept { return renderReport; }
     /** Native contexts created so far, on the render thread. */
-    int getContextsCreated() const noexcept { return contextsCreated.load(); }
+    int getContextsCreated() const noexcept { return renderReport.contexts.load(); }
     /** Frames the render thread has drawn so far. */
-    int getFramesDrawn() const noexcept { return framesDrawn.load(); }
+    int getFramesDrawn() const noexcept { return renderReport.frames.load(); }
 
     /** Set by the owner when the visual settings or the overlays changed. */
     bool configChanged = false;
@@ -81,6 +124,8 @@ public:
     void parentHierarchyChanged() override;
 
 private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
@@ -90,17 +135,30 @@ private:
     void setAttached (bool shouldBeAttached);
     void giveUp (const juce::String& reason);
 
+    /** The size in device pixels of a size in logical ones. */
+    juce::Rectangle<int> deviceSize (int width, int height) const;
+    /** Hands the waiting pulses to the visualiser and lets the reaction envelope decay. */
+    void takePulses (float reactionIntensity, float dt);
+    void resizePipeline (int w, int h);
+    /** The flat colour or the sphere, through the bloom pipeline or directly; a frame that does
+        not advance draws the visualiser's last lines again. */
+    FramePath drawBackground (const VisualizationConfig& settings, juce::Rectangle<int> size, float brightness, bool advancing);
+    void drawPlane (juce::Rectangle<int> size);
+
     juce::OpenGLContext context;
+    std::unique_ptr<GLShaderPipeline> pipeline;
+    std::unique_ptr<GeometricVisualizer> visualizer;
     std::unique_ptr<PlaxelsPlaneRenderer> planeRenderer;
+    Clock clock { std::chrono::steady_clock::now };
+    PerformanceMonitor monitor;
 
     SpinLock handOverLock;
     PlaneSnapshot snapshot;
+    PulseRing pulses;
     VisualizationConfig renderSettings;
     std::array<juce::Colour, 4> themeColours;
     bool themeColoursGiven = false, themeColoursWaiting = false;
     int publishedWidth = 0, publishedHeight = 0;
-
-    PulseRing pulses;
 
     bool attached = false;
     bool attachPending = false;
@@ -109,13 +167,21 @@ private:
     /** Why this component never attaches again, or empty while it may. */
     juce::String unavailableReason;
     int contextsAtAttach = 0;
-    std::atomic<int> contextsCreated { 0 }, framesDrawn { 0 };
 
     // Render thread.
+    bool initialised = false;
+    bool bloomReady = false;
+    float animationTime = 0.0f;
+    float smoothedInterval = 1.0f / 60.0f;
+    TimePoint lastFrameTime;
+    float envelope = 0.0f;
+    /** Frames drawn since the context was created. */
+    int contextFrames = 0;
+    PlaneSnapshot frameSnapshot;
     const bool paced;
     FramePacer pacer;
-    bool initialised = false;
-    PlaneSnapshot frameSnapshot;
+    GLObjectLedger ledger;
+    RenderReport renderReport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OpenGLBackgroundComponent)
 };

@@ -230,6 +230,10 @@ TEST (EditorWindow, OpensAndClosesTwentyTimesOnOneProcessorWithAndWithoutADialog
     EXPECT_EQ (core::HudTheme::hudFont (12.0f, false).getTypefacePtr(), typeface) << "the faces were made once";
 
     // The sanitizer build logs JUCE's assertions; a look-and-feel that died in use would show here.
-    log.lines.removeString ("OpenGLBackground: attaching GL context (deferred)");
+    for (const auto* started : { "OpenGLBackground: attaching GL context (deferred)", "Shader compiled successfully: BrightPass",
+                                 "Shader compiled successfully: Blur", "Shader compiled successfully: Composite",
+                                 "GLShaderPipeline initialized successfully", "Shader compiled successfully: GeometricVisualizer" })
+        log.lines.removeString (started);
+
     EXPECT_EQ (log.lines.joinIntoString ("\n"), juce::String());
 }

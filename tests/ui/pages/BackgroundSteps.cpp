@@ -6,6 +6,12 @@ namespace plaxels::ui
 {
 namespace
 {
+juce::String pathName (Korvane::OpenGLBackgroundComponent::FramePath path)
+{
+    using Path = Korvane::OpenGLBackgroundComponent::FramePath;
+    return path == Path::flat ? "flat" : path == Path::bloom ? "bloom" : path == Path::direct ? "direct" : "none";
+}
+
 using Korvane::VisualizationConfig;
 using Field = std::variant<bool VisualizationConfig::*, float VisualizationConfig::*>;
 
@@ -53,9 +59,11 @@ bool setField (VisualizationConfig& config, const juce::String& assignment)
 bool BackgroundSteps::perform (Korvane::OpenGLBackgroundComponent& background, Korvane::BackgroundVisualizationComponent* layer,
                                const juce::String& verb, const juce::String& argument)
 {
+    const auto values = juce::StringArray::fromTokens (argument, ",", "");
+
     if (verb == "visual")
     {
-        for (const auto& assignment : juce::StringArray::fromTokens (argument, ",", ""))
+        for (const auto& assignment : values)
             if (! setField (config, assignment))
                 return false;
 
@@ -67,6 +75,40 @@ bool BackgroundSteps::perform (Korvane::OpenGLBackgroundComponent& background, K
         return true;
     }
 
+    if (verb == "colours" && values.size() == 4)
+    {
+        std::array<juce::Colour, 4> colours;
+
+        for (int i = 0; i < 4; ++i)
+            colours[(size_t) i] = juce::Colour ((juce::uint32) values[i].getHexValue64());
+
+        background.setThemeColours (colours);
+        return true;
+    }
+
+    if (verb == "pulse" && values.size() >= 4)
+    {
+        for (int i = 0; i < (values.size() > 4 ? values[4].getIntValue() : 1); ++i)
+            background.pushPulse (values[0].getIntValue(), values[1].getFloatValue(), values[2].getFloatValue(), values[3].getFloatValue());
+
+        return true;
+    }
+
+    if (verb == "gl" && (argument == "detach" || argument == "reattach"))
+    {
+        argument == "detach" ? background.detachGL() : background.reattachGL();
+        return true;
+    }
+
+    if (verb == "frames")
+        return waitForFrames (background, argument.getIntValue());
+
+    if (verb == "path")
+    {
+        notedPaths.add (pathName (background.getRenderReport().path.load()));
+        return true;
+    }
+
     if (verb != "count-frames")
         return false;
 
@@ -75,21 +117,36 @@ bool BackgroundSteps::perform (Korvane::OpenGLBackgroundComponent& background, K
     return true;
 }
 
-void BackgroundSteps::report (Korvane::OpenGLBackgroundComponent& background, juce::StringArray& lines) const
+bool BackgroundSteps::waitForFrames (const Korvane::OpenGLBackgroundComponent& background, int frames)
 {
+    const auto target = background.getFramesDrawn() + frames;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    // The render thread takes the message thread's lock for the frames that paint components.
+    while (background.getFramesDrawn() < target && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    return background.getFramesDrawn() >= target;
+}
+
+void BackgroundSteps::report (const Korvane::OpenGLBackgroundComponent& background, juce::StringArray& lines) const
+{
+    const auto& rendered = background.getRenderReport();
+
     lines.add ("glContexts " + juce::String (background.getContextsCreated()));
     lines.add ("glAttached " + juce::String ((int) background.isGLAttached()));
     lines.add ("glSuspended " + juce::String ((int) background.isSuspended()));
     lines.add ("glRepainting " + juce::String ((int) background.isRepaintingContinuously()));
-
-    // Nothing on the render thread reads the pulses yet: they wait in the ring.
-    int pulses = 0;
-    Korvane::PulseEvent pulse;
-
-    while (background.getPulseRing().pop (pulse))
-        ++pulses;
-
-    lines.add ("glPulses " + juce::String (pulses));
+    lines.add ("glFrames " + juce::String (rendered.frames.load()));
+    lines.add ("glPulses " + juce::String (rendered.pulsesTaken.load()));
+    lines.add ("glFirstFramePulses " + juce::String (rendered.firstFramePulses.load()));
+    lines.add ("glEnvelope " + juce::String (rendered.envelope.load()));
+    lines.add ("glBrightness " + juce::String (rendered.brightness.load()));
+    lines.add ("glPath " + pathName (rendered.path.load()));
+    lines.add ("glBlurPasses " + juce::String (rendered.blurPasses.load()));
+    lines.add ("glPaths " + notedPaths.joinIntoString (" "));
+    lines.add ("glObjects made " + juce::String (GLObjectLedger::objectsMade()) + " left " + juce::String (GLObjectLedger::objectsLeft())
+               + " contexts " + juce::String (GLObjectLedger::contextsClosed()));
 
     if (framesAtCount >= 0)
     {

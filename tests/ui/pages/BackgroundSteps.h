@@ -10,22 +10,36 @@ namespace plaxels::ui
 
     Steps: 'visual NAME=VALUE,...' sets fields of a VisualizationConfig kept here (defaults at
     first; fields by their names, booleans as 0 or 1) and hands it to the GL background and to the
-    software layer, if there is one, as the settings page does; 'count-frames' starts counting the
-    frames the render thread draws.
+    software layer, if there is one, as the settings page does; 'colours ARGB,ARGB,ARGB,ARGB'
+    gives the GL background its lane colours; 'pulse LANE,U,V,INTENSITY[,COUNT]' pushes pulses as
+    the editor's tick does; 'gl detach' and 'gl reattach' suspend and resume the GL surface as a
+    popup does; 'frames N' waits (the message loop running) until the render thread has drawn N
+    more frames; 'path' notes which way the last frame drew the background; 'count-frames' starts
+    counting the frames the render thread draws.
 
     Report: 'glContexts N' (native contexts made so far), 'glAttached', 'glSuspended' and
-    'glRepainting' (0 or 1), 'glPulses N' (the pulses waiting in the ring, which the report takes)
-    and, after 'count-frames', 'glFramesPerSecond F' over the time since that step. */
+    'glRepainting' (0 or 1), what the render thread did ('glFrames N', 'glPulses N' taken from the
+    ring, 'glFirstFramePulses N' by the first frame of the latest context, 'glEnvelope E',
+    'glBrightness B', 'glPath flat|bloom|direct|none' of the last frame, 'glBlurPasses N'), the
+    paths 'path' noted ('glPaths P...'), the GL objects of closed contexts where
+    HX_PLAXELS_TEST_GL_CENSUS is set ('glObjects made M left L contexts C') and, after
+    'count-frames', 'glFramesPerSecond F' over the time since that step. */
 class BackgroundSteps
 {
 public:
-    /** False when the step is none of these or names a field the record has not. */
+    /** False when the step is none of these, names a field the record has not, or waited in
+        vain. */
     bool perform (Korvane::OpenGLBackgroundComponent& background, Korvane::BackgroundVisualizationComponent* layer,
                   const juce::String& verb, const juce::String& argument);
-    void report (Korvane::OpenGLBackgroundComponent& background, juce::StringArray& lines) const;
+    void report (const Korvane::OpenGLBackgroundComponent& background, juce::StringArray& lines) const;
+
+    /** Runs the message loop until the render thread has drawn that many more frames; false
+        when it did not within 10 s. */
+    static bool waitForFrames (const Korvane::OpenGLBackgroundComponent& background, int frames);
 
 private:
     Korvane::VisualizationConfig config;
+    juce::StringArray notedPaths;
     int framesAtCount = -1;
     double countStartMs = 0.0;
 };

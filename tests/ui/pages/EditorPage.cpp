@@ -194,18 +194,6 @@ bool EditorPage::perform (const juce::String& verb, const juce::String& argument
         return true;
     }
 
-    if (verb == "gl")
-    {
-        // What a popup, the preset drawer or another tab does to the GL surface.
-        auto* background = findDescendant<Korvane::OpenGLBackgroundComponent> (*editor);
-
-        if (background == nullptr || (argument != "detach" && argument != "reattach"))
-            return false;
-
-        argument == "detach" ? background->detachGL() : background->reattachGL();
-        return true;
-    }
-
     if (auto* background = findDescendant<Korvane::OpenGLBackgroundComponent> (*editor);
         background != nullptr
         && backgroundSteps.perform (*background, findDescendant<Korvane::BackgroundVisualizationComponent> (*editor), verb, argument))

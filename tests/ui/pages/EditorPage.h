@@ -15,8 +15,8 @@ namespace plaxels::ui
 {
 /** A processor and its editor, as a host shows them: the editor takes the page's size within its
     own limits. Script step "reopen N" closes the editor and opens a new one N times, "resize WxH"
-    resizes the window, "gl detach" and "gl reattach" suspend and resume the GL surface as a popup
-    does. Its report gives the editor's size and scale and every view's bounds in content units,
+    resizes the window. Its report gives the editor's size and scale and every view's bounds in
+    content units,
     with the state of the top bar, the processor's transport and Silent Mode, the tooltip shown and
     the open dialog, the lanes in the document and on the rail, the buttons of the rail's open
     flyout and the steppers of an open loop popup.

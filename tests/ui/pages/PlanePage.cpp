@@ -3,20 +3,27 @@
 
 #include "visuals/OpenGLBackgroundComponent.h"
 
+#include <atomic>
+
 namespace plaxels::ui
 {
 namespace
 {
-/** The GL background alone at the canvas's size (920 x 523). Step "publish PHASE,RATE" hands it
-    one snapshot built now, with colour 0's playhead at the phase moving at the rate in loops per
-    second; nothing publishes again, so that the frames after it show what the render thread
-    makes of one snapshot. BackgroundSteps adds its steps and report lines. */
+/** The GL background alone at the canvas's size (920 x 523), its render thread on a clock that
+    stands still until stepped, so that its frames repeat their pixels between steps. Step
+    "publish PHASE,RATE" hands it one snapshot built now, with colour 0's playhead at the phase
+    moving at the rate in loops per second; nothing publishes again, so that the frames after it
+    show what the render thread makes of one snapshot (the plane moves by the real time). Step
+    "advance MS[,N]" moves the clock on by MS milliseconds N times, each time waiting for a frame
+    that reads it; "resize WxH" resizes the window. BackgroundSteps adds its steps and report
+    lines. */
 class PlanePage : public juce::Component,
                   public UiPage::Scripted
 {
 public:
     PlanePage()
     {
+        background.setClock ([this] { return std::chrono::steady_clock::time_point (std::chrono::nanoseconds (clockNs.load())); });
         addAndMakeVisible (background);
         setSize (920, 523);
     }
@@ -25,13 +32,36 @@ public:
 
     bool perform (const juce::String& verb, const juce::String& argument) override
     {
+        const auto values = juce::StringArray::fromTokens (argument, ",x", "");
+
+        if (verb == "advance")
+        {
+            for (int i = 0; i < (values.size() > 1 ? values[1].getIntValue() : 1); ++i)
+            {
+                clockNs += (std::int64_t) (values[0].getDoubleValue() * 1.0e6);
+
+                // The frame under way may have read the clock before the step; the one after the
+                // frame that read it starts once that frame is on the screen.
+                if (! BackgroundSteps::waitForFrames (background, 3))
+                    return false;
+            }
+
+            return true;
+        }
+
+        if (verb == "resize" && values.size() == 2)
+        {
+            getTopLevelComponent()->setSize (values[0].getIntValue(), values[1].getIntValue());
+            return true;
+        }
+
         if (verb != "publish")
             return steps.perform (background, nullptr, verb, argument);
 
         PlaneSnapshot snapshot;
         snapshot.planeEnabled = true;
-        snapshot.playheadPhase[0] = argument.upToFirstOccurrenceOf (",", false, false).getFloatValue();
-        snapshot.playheadRate[0] = argument.fromFirstOccurrenceOf (",", false, false).getFloatValue();
+        snapshot.playheadPhase[0] = values[0].getFloatValue();
+        snapshot.playheadRate[0] = values[1].getFloatValue();
         snapshot.timestampMs = juce::Time::getMillisecondCounterHiRes();
         background.setPlaneSnapshot (snapshot);
         return true;
@@ -45,6 +75,7 @@ public:
     }
 
 private:
+    std::atomic<std::int64_t> clockNs { std::chrono::steady_clock::now().time_since_epoch().count() };
     Korvane::OpenGLBackgroundComponent background;
     BackgroundSteps steps;
 };
