@@ -2,6 +2,8 @@
 
 #include "engine/music/TuningRegistry.h"
 #include "platform/NativeWindow.h"
+#include "tuning/ChordSettingsPopup.h"
+#include "tuning/SegmentEditor.h"
 #include "tuning/TuningImportChooser.h"
 #include "tuning/TuningSystemPopup.h"
 #include "tuning/library/TuningLibrary.h"
@@ -329,9 +331,65 @@ void ScaleSequencerStrip::onTuningImported (int index)
     repaint();
 }
 
-void ScaleSequencerStrip::showSegmentEditor (int)
+void ScaleSequencerStrip::showSegmentEditor (int index)
 {
     closeSegmentEditor();
+
+    if (index < 0 || index >= (int) segments.size() || ! callbacks.showPopup)
+        return;
+
+    const auto tuning = tuningIndex();
+    segmentEditor = std::make_unique<SegmentEditor> (segments[(size_t) index], tuning, index, segments.size() > 1);
+    segmentEditor->setSize (SegmentEditor::editorWidth, isUserTuningIndex (tuning) ? SegmentEditor::userTuningHeight : SegmentEditor::editorHeight);
+    segmentEditor->onSaveMode = [tuning] (int root, std::uint64_t mask) { return TuningLibrary::instance().saveModeFromMask (tuning, root, mask); };
+    segmentEditor->onDeleteMode = [this, tuning] (int mode) { deleteMode (tuning, mode); };
+    segmentEditor->onCommit = [this, index] (int root, int scale, int bars, int pitchClassMask, bool useDegreeMask, std::uint64_t degreeMask)
+    {
+        onSegmentEdited (index, { root, scale, bars, pitchClassMask, useDegreeMask, degreeMask });
+    };
+    segmentEditor->onDelete = [this, index] { onSegmentDeleted (index); };
+    callbacks.showPopup (segmentEditor.get(), segmentBounds (index).toNearestInt());
+}
+
+void ScaleSequencerStrip::onSegmentEdited (int index, const ScaleSegment& edited)
+{
+    if (index < 0 || index >= (int) segments.size())
+        return;
+
+    segments[(size_t) index] = edited;
+    storeSegments();
+    repaint();
+}
+
+void ScaleSequencerStrip::onSegmentDeleted (int index)
+{
+    if (index < 0 || index >= (int) segments.size() || segments.size() < 2)
+        return;
+
+    segments.erase (segments.begin() + index);
+    closeSegmentEditor();
+    storeSegments();
+    repaint();
+}
+
+void ScaleSequencerStrip::deleteMode (int tuning, int modeIndex)
+{
+    // The library replaces the mode list under its lock and publishes a new one, so that the audio
+    // thread and a host saving the state never meet a list being edited.
+    if (! TuningLibrary::instance().deleteMode (tuning, modeIndex))
+        return;
+
+    for (auto& segment : segments)
+    {
+        if (segment.scaleType == modeIndex)
+            segment.scaleType = 0;
+        else if (segment.scaleType > modeIndex)
+            --segment.scaleType;
+    }
+
+    storeSegments();
+    closeSegmentEditor();
+    repaint();
 }
 
 void ScaleSequencerStrip::showChordPopup()
@@ -340,6 +398,19 @@ void ScaleSequencerStrip::showChordPopup()
         return;
 
     closeSegmentEditor();
+    chordPopup = std::make_unique<ChordSettingsPopup>();
+    chordPopup->setSize (ChordSettingsPopup::popupWidth, ChordSettingsPopup::popupHeight);
+    chordPopup->setPalette (palette);
+    chordPopup->setSettings (callbacks.getChordSettings());
+    chordPopup->onChange = [this] (const ChordSettings& settings) { onChordSettingsChanged (settings); };
+    chordPopup->onClose = [this] { onPopupClosed(); };
+    callbacks.showPopup (chordPopup.get(), chordBounds.getWidth() >= 1 && chordBounds.getHeight() >= 1 ? chordBounds : chordModeBounds);
+}
+
+void ScaleSequencerStrip::onChordSettingsChanged (const ChordSettings& settings)
+{
+    callbacks.setChordSettings (settings);
+    repaint();
 }
 
 //==============================================================================

@@ -14,6 +14,7 @@
 
 namespace core
 {
+class ChordSettingsPopup;
 class TuningImportChooser;
 class TuningSystemPopup;
 
@@ -66,6 +67,9 @@ public:
         std::function<void()> openChordSettings;
     };
 
+    /** The popup that edits one segment. */
+    class SegmentEditor;
+
     static constexpr int maxSegments = ScaleSequencerConfig::maxSegments;
     /** Taps this soon after a popup closed are ignored: the tap that closed it is not also one
         on the strip. */
@@ -109,15 +113,24 @@ public:
     /** Opens the tuning system popup at the TUNING button; a choice selects the tuning and clears
         every segment's degree mask, and its import row imports a Scala tuning. */
     void showTuningPopup();
+    /** Opens the editor of a segment over its tile; each of its edits is stored at once. */
     void showSegmentEditor (int index);
+    /** Opens the strip's own chord settings popup, for an owner without openChordSettings. */
     void showChordPopup();
+
+    /** Removes a mode of a user tuning (not its only one) from the library and the tuning's file;
+        the segments on it move to mode 0 and those above it down one, in one setConfig. Closes
+        the segment editor. */
+    void deleteMode (int tuningIndex, int modeIndex);
 
     /** The end of the strip's own import: an index of 0 or more selects that tuning and clears
         every segment's degree mask; -1 (cancelled or failed) does nothing. */
     void onTuningImported (int index);
 
-    /** The open tuning popup, or nullptr. */
+    /** The open popups, or nullptr. */
     TuningSystemPopup* getTuningPopup() const noexcept { return tuningPopup.get(); }
+    SegmentEditor* getSegmentEditor() const noexcept { return segmentEditor.get(); }
+    ChordSettingsPopup* getChordPopup() const noexcept { return chordPopup.get(); }
     /** The chooser of the latest import the strip ran itself, or nullptr. */
     TuningImportChooser* getImportChooser() const noexcept { return importChooser.get(); }
 
@@ -225,6 +238,9 @@ private:
     void selectTuning (int index);
     void onTuningSelected (int index);
     void onImportRequested();
+    void onSegmentEdited (int index, const ScaleSegment& edited);
+    void onSegmentDeleted (int index);
+    void onChordSettingsChanged (const ChordSettings& settings);
 
     void paintHeader (juce::Graphics& g);
     void paintTile (juce::Graphics& g, int index, float lb);
@@ -249,8 +265,9 @@ private:
     HudTheme::LookAndFeel hudLookAndFeel;
     ui::PillLookAndFeel pillLookAndFeel;
     juce::TextButton addButton { "+" };
-    std::unique_ptr<juce::Component> segmentEditor, chordPopup;
+    std::unique_ptr<SegmentEditor> segmentEditor;
     std::unique_ptr<TuningSystemPopup> tuningPopup;
+    std::unique_ptr<ChordSettingsPopup> chordPopup;
     std::unique_ptr<TuningImportChooser> importChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScaleSequencerStrip)

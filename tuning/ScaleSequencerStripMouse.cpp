@@ -1,5 +1,7 @@
 #include "tuning/ScaleSequencerStrip.h"
 
+#include "tuning/ChordSettingsPopup.h"
+
 #include <cmath>
 
 namespace core
@@ -33,6 +35,9 @@ void ScaleSequencerStrip::mouseDown (const juce::MouseEvent& event)
             auto settings = callbacks.getChordSettings();
             settings.triggerMode = (std::uint8_t) ((settings.triggerMode + 1) % 3);
             callbacks.setChordSettings (settings);
+
+            if (chordPopup != nullptr)
+                chordPopup->setSettings (settings);
         }
 
         repaint();

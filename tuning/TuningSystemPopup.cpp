@@ -2,7 +2,7 @@
 
 #include "editor/HudTheme.h"
 #include "engine/music/TuningRegistry.h"
-#include "tuning/PopupEscape.h"
+#include "tuning/StripPopupCard.h"
 #include "tuning/library/TuningLibrary.h"
 
 namespace core
@@ -108,16 +108,11 @@ void TuningSystemPopup::visibilityChanged()
 //==============================================================================
 void TuningSystemPopup::paint (juce::Graphics& g)
 {
-    const auto card = getLocalBounds().toFloat();
-    g.setColour (palette.card);
-    g.fillRoundedRectangle (card, 10.0f);
-    g.setColour (palette.accent.withAlpha ((juce::uint8) 0x99));
-    g.drawRoundedRectangle (card, 10.0f, 2.0f);
+    StripPopupCard::paint (g, getLocalBounds(), palette);
 
     g.setColour (palette.accent);
     g.setFont (HudTheme::sansFont (14.0f, juce::Font::bold));
-    g.drawText ("TUNING SYSTEM", margin, 10, juce::jmax (0, getWidth() - 2 * margin), juce::jmin (24, juce::jmax (0, getHeight() - 20)),
-                juce::Justification::centredLeft, true);
+    g.drawText ("TUNING SYSTEM", StripPopupCard::titleBounds (getWidth(), getHeight()), juce::Justification::centredLeft, true);
 
     for (const auto& row : rows)
     {
@@ -202,12 +197,6 @@ void TuningSystemPopup::mouseDown (const juce::MouseEvent& event)
 
 bool TuningSystemPopup::keyPressed (const juce::KeyPress& key)
 {
-    if (! isPlainEscape (key))
-        return false;
-
-    if (onClose)
-        onClose();
-
-    return true;
+    return StripPopupCard::closeOnPlainEscape (key, onClose);
 }
 }

@@ -2,13 +2,10 @@
 
 #include "editor/HudTheme.h"
 #include "support/HostShot.h"
-#include "support/ScopedEnvironment.h"
 #include "support/ScreenTestSupport.h"
-
-#include <cstdlib>
+#include "support/TuningHome.h"
 
 using namespace plaxels::uitest;
-using plaxels::test::ScopedEnvironment;
 
 namespace
 {
@@ -16,57 +13,6 @@ namespace
 // it, its first row at (629, y + 42).
 const juce::String tuningButton = "click 795,592";
 const auto surface = juce::Colour (0xFF252830);
-
-/** A fresh HOME for one test: its tunings folder starts empty; the files a test hands to the
-    import lie in its "chosen" folder. */
-struct FreshHome
-{
-    FreshHome()
-    {
-        home = juce::File::createTempFile ("home");
-        home.createDirectory();
-        chosen = home.getChildFile ("chosen");
-        chosen.createDirectory();
-    }
-
-    ~FreshHome() { home.deleteRecursively(); }
-
-    juce::File tunings() const { return home.getChildFile (".config/Halvorix/tunings"); }
-
-    juce::StringArray tuningFiles() const
-    {
-        juce::StringArray names;
-
-        for (const auto& file : tunings().findChildFiles (juce::File::findFiles, false, "*"))
-            names.add (file.getFileName());
-
-        names.sort (false);
-        return names;
-    }
-
-    /** A copy of a file of the yoshimi-data package in the chosen folder, under another name when
-        given; an empty file when the package lacks it. */
-    juce::File choose (const juce::String& packaged, const juce::String& as = {}) const
-    {
-        const juce::File source ("/usr/share/yoshimi/examples/" + packaged);
-        const auto target = chosen.getChildFile (as.isEmpty() ? packaged : as);
-        EXPECT_TRUE (source.copyFileTo (target)) << packaged << ": yoshimi-data is installed by tools/setup-debian.sh";
-        return target;
-    }
-
-    /** The editor page in the UI test host, run with this HOME. */
-    HostRun run (const juce::String& actions) const
-    {
-        const ScopedEnvironment environment ({ { "HX_STANDALONE_TRANSPORT", "1" }, { "HX_UITEST_FREEZE", "1" } });
-        const juce::String previous (std::getenv ("HOME"));
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        auto result = runHost ({ "--page=editor", "--size=1200x700", "--after=200", "--actions=" + actions });
-        ::setenv ("HOME", previous.toRawUTF8(), 1);
-        return result;
-    }
-
-    juce::File home, chosen;
-};
 
 juce::String importStep (const juce::File& file)
 {

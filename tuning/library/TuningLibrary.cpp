@@ -327,6 +327,29 @@ int TuningLibrary::saveModeFromMask (int index, int root, std::uint64_t mask)
     return -1;
 }
 
+bool TuningLibrary::deleteMode (int index, int modeIndex)
+{
+    const juce::ScopedLock held (lock);
+
+    auto* entry = findEntry (index);
+    const auto* registered = registry.userTuningAt (index);
+
+    if (entry == nullptr || registered == nullptr)
+        return false;
+
+    auto modes = registered->system().modes;
+
+    if (modeIndex < 0 || modeIndex >= (int) modes.size() || modes.size() < 2)
+        return false;
+
+    // A new list for the registry: the audio thread may be reading the old one.
+    modes.erase (modes.begin() + modeIndex);
+    registry.setUserTuningModes (index, modes);
+    entry->record.modes = std::move (modes);
+    entry->save();
+    return true;
+}
+
 std::vector<int> TuningLibrary::visibleUserTunings() const
 {
     const juce::ScopedLock held (lock);

@@ -69,6 +69,12 @@ public:
         every letter of that size is taken. */
     int saveModeFromMask (int index, int root, std::uint64_t mask);
 
+    /** Removes mode modeIndex of the tuning at index (the later modes move down one place),
+        publishes the shorter list to the registry and saves the tuning. False, changing nothing,
+        when the index names no tuning of the library, the mode does not exist or it is the
+        tuning's only mode. */
+    bool deleteMode (int index, int modeIndex);
+
     /** The tuning indexes of the tunings that are not deleted, in registration order. */
     std::vector<int> visibleUserTunings() const;
 

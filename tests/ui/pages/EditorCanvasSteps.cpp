@@ -186,13 +186,13 @@ bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEdi
         // 'restore N' plays N blocks of the second instance from the song's start.
         if (const auto blocks = argument.getIntValue(); blocks > 0)
         {
-            const auto kept = std::exchange (samples, 0);
+            const auto kept = std::exchange (transport.samples, 0);
             prepare (second);
             int secondBlocks = 0;
             runBlocks (second, blocks, restoredMidiLines, secondBlocks);
             second.releaseResources();
             second.setPlayHead (nullptr);
-            samples = kept;
+            transport.samples = kept;
         }
 
         return true;
@@ -201,23 +201,12 @@ bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEdi
     return false;
 }
 
-juce::Optional<juce::AudioPlayHead::PositionInfo> EditorCanvasSteps::getPosition() const
-{
-    PositionInfo info;
-    info.setIsPlaying (true);
-    info.setBpm (120.0);
-    // 65536 Hz at 120 BPM: a beat is 32768 samples, so every block starts on a binary fraction.
-    info.setPpqPosition ((double) samples / 32768.0);
-    info.setTimeInSamples (samples);
-    return info;
-}
-
 void EditorCanvasSteps::prepare (KorvaneAudioProcessor& player)
 {
     for (int lane = 0; lane < Korvane::PatternModel::numColours; ++lane)
         player.getEngine().setMidiRoute (lane, lane + 1, 0);
 
-    player.setPlayHead (this);
+    player.setPlayHead (&transport);
     // As a host's wrapper does: the processor reads its rate from there while it plays.
     player.setRateAndBufferSizeDetails (sampleRate, blockSize);
     player.prepareToPlay (sampleRate, blockSize);
@@ -253,7 +242,7 @@ void EditorCanvasSteps::runBlocks (KorvaneAudioProcessor& player, int count, juc
             for (int channel = 0; channel < 2; ++channel)
                 audio->copyFrom (channel, blockNumber * blockSize, buffer, channel, 0, blockSize);
 
-        samples += blockSize;
+        transport.samples += blockSize;
         ++blockNumber;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/KorvaneAudioProcessorEditor.h"
+#include "pages/BinaryTransport.h"
 #include "processor/KorvaneAudioProcessor.h"
 
 namespace plaxels::ui
@@ -28,14 +29,14 @@ namespace plaxels::ui
     'batch N NAME FLOATS' for each vertex) and the plaxels,
     curves and MIDI of the restored instance ('restored', 'restoredCurve', 'restoredMidi').
     Numbers read back exactly. */
-class EditorCanvasSteps : private juce::AudioPlayHead
+class EditorCanvasSteps
 {
 public:
-    static constexpr double sampleRate = 65536.0;
-    static constexpr int blockSize = 512;
+    static constexpr double sampleRate = BinaryTransport::sampleRate;
+    static constexpr int blockSize = BinaryTransport::blockSize;
 
     explicit EditorCanvasSteps (KorvaneAudioProcessor& processor);
-    ~EditorCanvasSteps() override;
+    ~EditorCanvasSteps();
 
     /** False when the step is none of these. */
     bool perform (juce::Component& page, KorvaneAudioProcessorEditor& editor, const juce::String& verb,
@@ -46,7 +47,6 @@ public:
     void keyPassedOn (const juce::KeyPress& key) { passedKeys.add (key.getTextDescription()); }
 
 private:
-    juce::Optional<PositionInfo> getPosition() const override;
     /** Prepares a processor to play at this transport, lane i sending on MIDI channel i + 1. */
     void prepare (KorvaneAudioProcessor& player);
     /** Plays count blocks of the processor, adding its note events to lines with their block
@@ -59,7 +59,7 @@ private:
 
     KorvaneAudioProcessor& processor;
     bool playing = false;
-    juce::int64 samples = 0;
+    BinaryTransport transport;
     int blocksRun = 0;
     juce::StringArray midiLines, bendLines, passedKeys, batchLines, restoredCurves, restoredMidiLines;
     /** The output of the blocks run on this processor. */

@@ -2,6 +2,7 @@
 
 #include "engine/music/TuningRegistry.h"
 #include "tuning/ScaleStripView.h"
+#include "tuning/SegmentEditor.h"
 #include "tuning/TuningImportChooser.h"
 #include "tuning/TuningSystemPopup.h"
 
@@ -84,10 +85,14 @@ bool EditorStripSteps::perform (const juce::String& verb, const juce::String& ar
         return true;
     }
 
-    if (verb == "chord-mode")
+    if (verb == "chord-mode" || verb == "chord-ticks")
     {
         auto chord = model.getChordSettings();
-        chord.triggerMode = (std::uint8_t) argument.getIntValue();
+        if (verb == "chord-mode")
+            chord.triggerMode = (std::uint8_t) argument.getIntValue();
+        else
+            chord.strumTicks = argument.getIntValue();
+
         model.setChordSettings (chord);
         return true;
     }
@@ -194,7 +199,13 @@ void EditorStripSteps::describe (juce::StringArray& lines) const
                       + juce::String (s.pitchClassMask));
 
     lines.add ("stripSegments " + segments.joinIntoString (" "));
-    lines.add ("chordMode " + juce::String ((int) model.getChordSettings().triggerMode));
+    const auto chord = model.getChordSettings();
+    lines.add ("chordMode " + juce::String ((int) chord.triggerMode));
+    lines.add ("chordSettings " + juce::StringArray { juce::String ((int) chord.triggerMode), juce::String (chord.everyBars),
+                                                      juce::String ((int) chord.shape), juce::String ((int) chord.strumRate),
+                                                      juce::String (chord.strumTicks), juce::String ((int) chord.strumDirection),
+                                                      juce::String (chord.octave), juce::String (chord.level, 2),
+                                                      juce::String (chord.sustain, 2) }.joinIntoString (" "));
     lines.add ("stripStores " + juce::String (stores));
 
     if (windowNames.size() > 0)
@@ -249,6 +260,12 @@ void EditorStripSteps::describe (juce::StringArray& lines) const
         lines.add ("tuningHeader " + text (content->getLocalArea (popup, popup->getUserHeaderBounds())));
         lines.add ("tuningImportRow " + text (content->getLocalArea (popup, popup->getImportRowBounds())));
     }
+
+    if (auto* editor = strip.getSegmentEditor(); editor != nullptr && editor->getParentComponent() != nullptr)
+        lines.add ("segmentEditor " + text (editor->getBounds()) + " segment " + juce::String (editor->getSegmentIndex()) + " scale "
+                   + juce::String (editor->getScale()) + " root " + juce::String (editor->getRoot()) + " bars "
+                   + juce::String (core::ScaleSequencerStrip::SegmentEditor::barsChoices[(size_t) editor->getBarsChoice()])
+                   + " cells " + juce::String (editor->scaleChoiceCount()));
 
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
         if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)); alert != nullptr && alert->isVisible())
