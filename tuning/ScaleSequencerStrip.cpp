@@ -102,26 +102,13 @@ void ScaleSequencerStrip::tick()
     if (callbacks.isPlaying && callbacks.playheadBars && ! segments.empty() && callbacks.isPlaying())
     {
         const auto total = (double) totalBars();
-        const auto p = callbacks.playheadBars();
-        auto w = std::fmod (p, total);
+        auto w = std::fmod (callbacks.playheadBars(), total);
 
         if (w < 0.0)
             w += total;
 
         playheadPos = (float) (w / total);
-        current = (int) segments.size() - 1;
-        auto cumulative = 0.0;
-
-        for (size_t i = 0; i < segments.size(); ++i)
-        {
-            cumulative += segments[i].bars;
-
-            if (cumulative > w)
-            {
-                current = (int) i;
-                break;
-            }
-        }
+        current = segmentAtPosition (segments.data(), (int) segments.size(), w);
 
         if (current != currentSegment && currentSegment >= 0)
             flashLevel = 1.0f;
@@ -202,37 +189,30 @@ std::uint64_t ScaleSequencerStrip::contentHash() const
     if (currentSegment < 0)
         return hash.h;
 
-    const auto addLit = [&hash] (int i, bool lit, juce::Colour colour, float level)
+    const auto addLights = [&hash] (int count, const auto& lightOf)
     {
-        if (! lit)
-            return;
+        for (int i = 0; i < count; ++i)
+        {
+            juce::Colour colour;
+            float level = 0.0f;
 
-        hash.add (i);
-        hash.add (colour);
-        hash.addLevel (level);
+            if (lightOf (i, colour, level))
+            {
+                hash.add (i);
+                hash.add (colour);
+                hash.addLevel (level);
+            }
+        }
     };
 
     if (tuning != 0 && callbacks.degreeHighlight)
     {
         const auto n = juce::jmax (1, tuningAt (tuning).definition.degreeCount);
-
-        for (int i = 0; i < n; ++i)
-        {
-            juce::Colour colour;
-            float level = 0.0f;
-            const auto lit = callbacks.degreeHighlight (i, n, colour, level);
-            addLit (i, lit, colour, level);
-        }
+        addLights (n, [this, n] (int i, juce::Colour& colour, float& level) { return callbacks.degreeHighlight (i, n, colour, level); });
     }
     else if (tuning == 0 && callbacks.pitchClassHighlight)
     {
-        for (int p = 0; p < 12; ++p)
-        {
-            juce::Colour colour;
-            float level = 0.0f;
-            const auto lit = callbacks.pitchClassHighlight (p, colour, level);
-            addLit (p, lit, colour, level);
-        }
+        addLights (12, callbacks.pitchClassHighlight);
     }
 
     return hash.h;
