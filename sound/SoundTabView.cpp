@@ -286,6 +286,7 @@ void SoundTabView::visibilityChanged()
 
 void SoundTabView::timerCallback()
 {
+    // The tick of a hidden window does nothing, whatever the tiles would animate.
     if (core::isNativeWindowHidden (*this))
         return;
 }

@@ -116,9 +116,10 @@ private:
     void onMuteClicked();
     void onSpaceDot (int dot, float x, float y);
     void onDelayDot (int dot, float x, float y);
+    /** Stand-ins while the kit browser never opens. */
     void onFolderButton();
     void onCloseBrowserButton();
-    /** The newer hit of the shared and the chord slot, which SPACE and DELAY show. */
+    /** The face painters of the SPACE and DELAY pads. */
     void paintSpacePad (juce::Graphics&, juce::Rectangle<float> area);
     void paintDelayPad (juce::Graphics&, juce::Rectangle<float> area);
     /** HX_PLAXELS_UITEST_MUTE, read at each construction. */
@@ -173,19 +174,24 @@ private:
     void setVoiceLevelSend (int slot, float level, float send);
     /** The piano fader's drag: the slot's piano pair; the piano reads it from the document. */
     void setPianoLevelSend (int slot, float level, float send);
+    /** Adds the kit tiles (loop, CHOP, fader, CRUSH) as hidden children. */
     void buildKitTiles();
+    /** Adds the WHEN and SHAPE + STRUM tiles as hidden children. */
     void buildChordTiles();
+    /** Stand-ins while the kit and chord tiles have no rows: nothing to refresh. */
     void refreshKitTiles();
     void refreshChordTiles();
+    /** Stand-ins of the gesture loops' wiring and indicators: no pad, fader or lane records or
+        shows a loop. */
     void wireLoops (core::ui::DotPad& pad, std::function<int()> lane);
     void setFaderLoopState (OutFaderTile& fader, int lane);
     void setPadLoopState (core::ui::DotPad& pad, int lane);
+    /** Stand-ins of the SPACE and DELAY faces and readouts: a bare field, no readout. */
     void paintSpaceFace (juce::Graphics&, juce::Rectangle<float> area);
     void paintDelayFace (juce::Graphics&, juce::Rectangle<float> area);
     juce::String spaceReadout (int dot) const;
     juce::String delayReadout (int dot) const;
-
-    /** The chord lane's summary in the CHORD header while its trigger mode is on. */
+    /** Stand-in of the chord lane's summary in the CHORD header: empty. */
     juce::String chordSummary() const;
 
     void layoutSoundArea (juce::Rectangle<int> area);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/HudTheme.h"
 #include "editor/PillLookAndFeel.h"
 #include "sound/ChordTile.h"
 #include "support/TestHelpers.h"
@@ -281,4 +282,35 @@ TEST (ChordTile, CaptionTapsInCompactModeCycleAcrossRowsAndWrap)
     rig.caption (0).triggerClick();
     plaxels::test::pumpMessages (5);
     EXPECT_EQ (taps, 1) << "a tap action instead of cycling";
+}
+
+TEST (ChordTile, AGlyphChipCentresItsGlyphWithItsLabelAndColoursBothByItsState)
+{
+    TileRig rig;
+    rig.addRow ({ "TRIAD", "A VERY LONG CHIP LABEL" });
+    juce::Rectangle<float> area;
+    juce::Colour colour;
+    rig.tile.setRowGlyphs (0, { [&] (juce::Graphics&, juce::Rectangle<float> a, juce::Colour c) { area = a; colour = c; },
+                                [&] (juce::Graphics&, juce::Rectangle<float> a, juce::Colour c) { area = a; colour = c; } });
+
+    const auto paintChip = [] (ChordTile::GlyphChip& chip)
+    {
+        chip.setSize (120, 19);
+        juce::Image image (juce::Image::ARGB, 120, 19, true);
+        juce::Graphics g (image);
+        chip.paintButton (g, false, false);
+    };
+
+    auto& chip = rig.chip (0, 0);
+    paintChip (chip);
+    const auto together = core::HudTheme::hudTextWidth (core::HudTheme::hudFont (9.5f, true), "TRIAD") + 27.0f;
+    EXPECT_EQ (area, juce::Rectangle<float> (60.0f - together / 2.0f, 9.5f - 6.0f, 22.0f, 12.0f));
+    EXPECT_EQ (colour, core::HudTheme::text);
+
+    chip.setToggleState (true, juce::dontSendNotification);
+    paintChip (chip);
+    EXPECT_EQ (colour, core::HudTheme::accent) << "lit";
+
+    paintChip (rig.chip (0, 1));
+    EXPECT_EQ (area.getX(), 3.0f) << "a label too long for the chip starts at its left";
 }
