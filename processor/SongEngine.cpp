@@ -117,6 +117,13 @@ void SongEngine::publishStepBars()
     stepCount.store (count, std::memory_order_relaxed);
 }
 
+int SongEngine::currentStepClamped() const
+{
+    const auto step = displayStep.load (std::memory_order_relaxed);
+    const juce::ScopedLock held (stepsLock);
+    return step < 0 ? 0 : juce::jmin (step, juce::jmax ((int) steps.size() - 1, 0));
+}
+
 //==============================================================================
 std::unique_ptr<juce::XmlElement> SongEngine::toXml() const
 {

@@ -58,6 +58,10 @@ public:
     /** Hands the steps' bar counts to the audio thread. Call after every change of the steps. */
     void publishStepBars();
 
+    /** Any thread: the step in progress as an index into the steps, 0 before the song has run and
+        the last step when displayStep lies past the end. */
+    int currentStepClamped() const;
+
     /** Any thread: a new `Song` element holding the steps. */
     std::unique_ptr<juce::XmlElement> toXml() const;
 

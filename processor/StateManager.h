@@ -30,6 +30,17 @@ public:
         the blob holds the user's own scale sequence and tuning. Message thread. */
     static void serialize (const PatternModel& model, juce::MemoryBlock& destination);
 
+    /** What a load does with the user tuning a blob carries. */
+    enum class UserTuning
+    {
+        /** Found or registered in the user tuning library, which writes its file when that
+            changes anything: a document that is loaded plays its tuning. */
+        registerInLibrary,
+        /** Left out of the library, with the stored tuning index kept as it is: for reading a
+            preset aside from the document, which must write no tuning file. */
+        leaveLibraryAlone
+    };
+
     /** Loads a blob of any supported version into the document. False, with one logged line,
         when the start of the data is unusable (nothing is changed then, or only the global loop
         when the plaxel count is bad) or when loading failed part-way; every other problem is
@@ -38,7 +49,8 @@ public:
 
         The caller holds the model's spin lock for the whole call, so only setters that take no
         lock and the model's unlocked forms are used. */
-    static bool deserialize (PatternModel& model, const char* data, int size);
+    static bool deserialize (PatternModel& model, const char* data, int size,
+                             UserTuning userTuning = UserTuning::registerInLibrary);
 
     /** A voice record: a marker, the partials, filter and life values, then the curve pairs
         (at most 64). */

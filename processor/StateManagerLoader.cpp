@@ -181,7 +181,7 @@ StateManager::LevelAndSend StateManager::readLegacyVoiceLevels (BlobReader& in, 
 class StateManager::Loader
 {
 public:
-    Loader (PatternModel& m, BlobReader& r, int v) noexcept : model (m), in (r), version (v) {}
+    Loader (PatternModel& m, BlobReader& r, int v, UserTuning t) noexcept : model (m), in (r), version (v), userTuning (t) {}
 
     void readGlobalLoop()
     {
@@ -459,7 +459,8 @@ public:
         if (version >= blobVersion::tuningText && in.remaining() >= 4)
             tuningText = in.readString();
 
-        setUserTuningIndex (TuningLibrary::instance().registerFromXmlText (tuningText, userTuningIndex()));
+        if (userTuning == UserTuning::registerInLibrary)
+            setUserTuningIndex (TuningLibrary::instance().registerFromXmlText (tuningText, userTuningIndex()));
     }
 
     void readVoiceLevels()
@@ -1001,10 +1002,11 @@ private:
     PatternModel& model;
     BlobReader& in;
     const int version;
+    const UserTuning userTuning;
 };
 
 //==============================================================================
-bool StateManager::deserialize (PatternModel& model, const char* data, int size)
+bool StateManager::deserialize (PatternModel& model, const char* data, int size, UserTuning userTuning)
 {
     try
     {
@@ -1042,7 +1044,7 @@ bool StateManager::deserialize (PatternModel& model, const char* data, int size)
             return false;
         }
 
-        Loader loader (model, in, version);
+        Loader loader (model, in, version, userTuning);
         loader.readGlobalLoop();
 
         if (! loader.readPlaxels())
