@@ -147,6 +147,10 @@ private:
         int columns = 0, cellWidth = 0, cellHeight = 0;
     };
 
+    /** As many columns of cells about cellPitch wide as fit (2 to maxColumns), each
+        aspect × its width tall. */
+    static Grid gridIn (juce::Rectangle<int> body, int cellPitch, int maxColumns, float aspect);
+
     std::vector<SongStep> copySteps() const;
     bool isStepMissing (const SongStep& step) const;
     void stopSong();

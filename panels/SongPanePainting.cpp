@@ -156,12 +156,7 @@ void SongPane::paintPresetColumn (juce::Graphics& g, juce::Rectangle<int> column
         return;
     }
 
-    const auto w = body.getWidth();
-    Grid grid;
-    grid.body = body;
-    grid.columns = juce::jlimit (2, presetMaxColumns, (w - scrollBarRoom + cellGap) / presetCellPitch);
-    grid.cellWidth = (w - scrollBarRoom - cellGap * (grid.columns - 1)) / grid.columns;
-    grid.cellHeight = juce::roundToInt ((float) grid.cellWidth * presetCellAspect);
+    const auto grid = gridIn (body, presetCellPitch, presetMaxColumns, presetCellAspect);
 
     const auto pulse = pulseAt (clock(), presetPulseRate);
     const auto current = currentPresetName();
@@ -205,12 +200,7 @@ void SongPane::paintStepColumn (juce::Graphics& g, juce::Rectangle<int> column)
         return;
     }
 
-    const auto w = body.getWidth();
-    Grid grid;
-    grid.body = body;
-    grid.columns = juce::jlimit (2, stepMaxColumns, (w - scrollBarRoom + cellGap) / stepCellPitch);
-    grid.cellWidth = (w - scrollBarRoom - cellGap * (grid.columns - 1)) / grid.columns;
-    grid.cellHeight = juce::roundToInt ((float) grid.cellWidth * stepCellAspect);
+    const auto grid = gridIn (body, stepCellPitch, stepMaxColumns, stepCellAspect);
 
     const auto running = song.playing && ! song.awaitingFirstBar.load();
     const auto currentStep = song.currentStepClamped();
@@ -256,6 +246,18 @@ void SongPane::paintStepColumn (juce::Graphics& g, juce::Rectangle<int> column)
 }
 
 //==============================================================================
+SongPane::Grid SongPane::gridIn (juce::Rectangle<int> body, int cellPitch, int maxColumns, float aspect)
+{
+    // Cells stand 8 px apart, with room for the scroll bar at the right.
+    const auto w = body.getWidth();
+    Grid grid;
+    grid.body = body;
+    grid.columns = juce::jlimit (2, maxColumns, (w - scrollBarRoom + cellGap) / cellPitch);
+    grid.cellWidth = (w - scrollBarRoom - cellGap * (grid.columns - 1)) / grid.columns;
+    grid.cellHeight = juce::roundToInt ((float) grid.cellWidth * aspect);
+    return grid;
+}
+
 void SongPane::paintGrid (juce::Graphics& g, const Grid& grid, int count, int& scroll,
                           const std::function<void (int, juce::Rectangle<int>)>& paintCell)
 {

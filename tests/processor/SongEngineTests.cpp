@@ -137,6 +137,23 @@ TEST (SongEngine, AddPresetStepMergesRepeatsAndKeepsItsLimits)
     EXPECT_EQ (song.steps.back().bars, 2);
 }
 
+TEST (SongEngine, TheClampedCurrentStepIsAlwaysAStepOfTheSongOrZero)
+{
+    struct Case { int displayStep, steps, clamped; };
+    const Case cases[] = { { -1, 3, 0 }, { 0, 3, 0 }, { 2, 3, 2 }, { 5, 3, 2 }, { 0, 0, 0 }, { 4, 0, 0 }, { -7, 0, 0 } };
+
+    for (const auto& c : cases)
+    {
+        SongEngine song;
+
+        for (int i = 0; i < c.steps; ++i)
+            song.addPresetStep (juce::String (i));
+
+        song.displayStep = c.displayStep;
+        EXPECT_EQ (song.currentStepClamped(), c.clamped) << c.displayStep << " of " << c.steps;
+    }
+}
+
 TEST (SongEngine, StartedWhileRunningLandsOnBarLinesAndPreparesOneBeatAhead)
 {
     SongRun run ({ { "A", 2 }, { "B", 1 } });

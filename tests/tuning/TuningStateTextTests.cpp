@@ -84,3 +84,30 @@ TEST_F (TuningStateText, ADocumentOnABuiltInTuningStoresNoText)
     EXPECT_EQ (tuningTextIn (blobOf (model)), "");
     EXPECT_TRUE (tuningFiles().isEmpty());
 }
+
+TEST_F (TuningStateText, AReadThatLeavesTheLibraryAloneRegistersAndWritesNothingWhereALoadDoes)
+{
+    // A tuning of its own, so that no other test of this run has registered it.
+    const auto record = equalRecord ("23 of 1201", 23, 1201.0);
+    const auto text = writeUserTuningXml (record)->toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
+    const auto blob = blobWithTuning (text, 2);
+    const auto registered = TuningRegistry::instance().numUserTunings();
+
+    Korvane::PatternModel aside;
+    {
+        const Korvane::ScopedSpinLock hold (aside.getSpinLock());
+        ASSERT_TRUE (Korvane::StateManager::deserialize (aside, blob.data(), (int) blob.size(),
+                                                         Korvane::StateManager::UserTuning::leaveLibraryAlone));
+    }
+
+    EXPECT_EQ (aside.getTuningIndex(), 2) << "the stored index, as read";
+    EXPECT_EQ (TuningRegistry::instance().numUserTunings(), registered);
+    EXPECT_FALSE (userTuningsFolder().exists());
+
+    Korvane::PatternModel loaded;
+    ASSERT_TRUE (loadBlob (loaded, blob));
+    ASSERT_TRUE (isUserTuningIndex (loaded.getTuningIndex()));
+    EXPECT_EQ (TuningRegistry::instance().numUserTunings(), registered + 1);
+    ASSERT_EQ (tuningFiles().size(), 1);
+    EXPECT_EQ (tuningFiles()[0].getFileName(), "23 of 1201.tuning.xml");
+}

@@ -199,10 +199,13 @@ bool EditorPage::perform (const juce::String& verb, const juce::String& argument
         && backgroundSteps.perform (*background, findDescendant<Korvane::BackgroundVisualizationComponent> (*editor), verb, argument))
         return true;
 
+    if (verb == "mark")
+        songSteps.mark (*editor, argument);
+
     if (verb != "reopen")
-        return presetSteps.perform (*editor, verb, argument) || stripSteps.perform (verb, argument)
-               || soundSteps.perform (*this, verb, argument) || voiceSteps.perform (*editor, verb, argument)
-               || canvasSteps.perform (*this, *editor, verb, argument);
+        return presetSteps.perform (*editor, verb, argument) || songSteps.perform (*editor, verb, argument)
+               || stripSteps.perform (verb, argument) || soundSteps.perform (*this, verb, argument)
+               || voiceSteps.perform (*editor, verb, argument) || canvasSteps.perform (*this, *editor, verb, argument);
 
     for (int i = 0; i < juce::jmax (1, argument.getIntValue()); ++i)
         reopen();
@@ -242,6 +245,7 @@ juce::StringArray EditorPage::report()
     describeRail (content, processor.getModel(), lines);
     canvasSteps.report (*editor, lines);
     presetSteps.report (*editor, lines);
+    songSteps.report (*editor, lines);
     stripSteps.report (lines);
     soundSteps.report (*editor, lines);
     voiceSteps.report (*editor, lines);

@@ -5,6 +5,7 @@
 #include "pages/EditorCanvasSteps.h"
 #include "pages/EditorSoundSteps.h"
 #include "pages/EditorPresetSteps.h"
+#include "pages/EditorSongSteps.h"
 #include "pages/EditorVoiceSteps.h"
 #include "pages/EditorStripSteps.h"
 #include "pages/RealTimeHost.h"
@@ -26,9 +27,10 @@ namespace plaxels::ui
     the MIDI lamp and the flashes move with no audio device.
 
     EditorCanvasSteps adds the steps and report lines of the canvas and the document,
-    EditorPresetSteps those of the preset slot and drawer, EditorStripSteps those of the scale
-    strip, BackgroundSteps those of the visual background, EditorSoundSteps those of the SOUND tab
-    and the document's sounds, and EditorVoiceSteps those of the voices and the voice tiles. */
+    EditorPresetSteps those of the preset slot and drawer, EditorSongSteps those of the SONG tab
+    (a 'mark' keeps the lines of both), EditorStripSteps those of the scale strip,
+    BackgroundSteps those of the visual background, EditorSoundSteps those of the SOUND tab and
+    the document's sounds, and EditorVoiceSteps those of the voices and the voice tiles. */
 class EditorPage : public juce::Component,
                    public UiPage::Scripted
 {
@@ -56,6 +58,7 @@ private:
     KorvaneAudioProcessor processor;
     EditorCanvasSteps canvasSteps { processor };
     EditorPresetSteps presetSteps { processor };
+    EditorSongSteps songSteps { processor };
     BackgroundSteps backgroundSteps;
     EditorStripSteps stripSteps { processor };
     EditorSoundSteps soundSteps { processor };
