@@ -38,7 +38,7 @@ namespace Korvane
     comes up), it detaches for good, logs the cause once and stays flat, so that its children
     still paint and take input. */
 class OpenGLBackgroundComponent : public juce::Component,
-                                  private juce::OpenGLRenderer,
+                                  public juce::OpenGLRenderer,
                                   private juce::Timer
 {
 public:
@@ -123,12 +123,15 @@ public:
     void resized() override;
     void parentHierarchyChanged() override;
 
-private:
-    using TimePoint = std::chrono::steady_clock::time_point;
-
+    /** The render thread's callbacks, with the context current; JUCE's render thread calls them
+        (a benchmark may drive them on a context of its own). */
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
+
+private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
     void timerCallback() override;
 
     void attach();

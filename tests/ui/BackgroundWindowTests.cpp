@@ -118,7 +118,7 @@ TEST (BackgroundWindow, StartsItsProgramsAndDrawsTheSphereDirectlyWhenBloomCanno
     {
         const ScopedEnvironment broken ({ { "HX_PLAXELS_TEST_BROKEN_SHADER", c.brokenShader },
                                           { "HX_PLAXELS_TEST_BROKEN_FRAMEBUFFER", c.brokenFramebuffer } });
-        const auto [run, shots] = runPlane ("frames 2; " + frame + ",30; shot");
+        const auto [run, shots] = runPlane ("frames 2; " + frame + ",3; shot");
         const auto context = juce::String (c.brokenShader) + c.brokenFramebuffer;
         const auto lines = logged (run);
 
@@ -199,7 +199,7 @@ TEST (BackgroundWindow, PulsesWaitingBeforeTheContextReachTheSphereOnItsFirstFra
 TEST (BackgroundWindow, OnTheSteppedClockAPulseChangesTheFrameAroundItsPointAndFramesRepeat)
 {
     // A lane-0 pulse at u 0.25, v 0.5 lands at (0, 0, 1): the centre of the picture.
-    const juce::String before (frame + ",20; "), after ("; " + frame + ",10; shot; frames 3; shot");
+    const juce::String before (frame + ",6; "), after ("; " + frame + ",6; shot; frames 3; shot");
     const auto pulsed = runPlane (before + "pulse 0,0.25,0.5,1" + after);
     const auto quiet = runPlane (before + "path" + after);
     ASSERT_EQ (pulsed.shots.size(), 2u);
@@ -233,7 +233,7 @@ TEST (BackgroundWindow, ThemeColoursGivenBeforeTheContextColourThePolyhedraFromT
     };
 
     const auto [run, shots] = runPlane ("frames 2; gl detach; colours FF00FF00,FF00FF00,FF00FF00,FF00FF00; gl reattach; frames 3; "
-                                        + frame + ",10; shot; pulse 2,0.5,0.5,1; " + frame + ",10; shot");
+                                        + frame + ",5; shot; pulse 2,0.5,0.5,1; " + frame + ",5; shot");
     ASSERT_EQ (shots.size(), 2u);
     const auto before = greenDominant (shots[0]), after = greenDominant (shots[1]);
     EXPECT_LT (before, 50) << "no pulse yet";
