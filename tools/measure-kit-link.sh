@@ -2,7 +2,7 @@
 # By hand, not in CI: how long a click on ONE KIT holds the message thread while colour 1's kit
 # names a loop that is not there, so that the link searches the whole sample root for it (twice:
 # once to seed the shared kit, once when the kits are refreshed). The sample root is a fresh
-# folder of 10,000 files in 200 nested folders; the same click against an empty root is the
+# folder of 10,000 files in 220 nested folders; the same click against an empty root is the
 # baseline. Each case runs the UI test host's editor page RUNS times (default 5) and prints each
 # click's time and the median, in milliseconds.
 # usage: tools/measure-kit-link.sh [BUILD_FOLDER] [RUNS]   (after tools/build.sh)
