@@ -136,26 +136,22 @@ TEST (SegmentEditorWindow, KeysScaleAndRootEditTheSegmentAndTheLanePlaysWhatThey
     EXPECT_EQ (run.value ("at4 stripSegments"), juce::String ("4:1:2:-1"));
 }
 
-TEST (SegmentEditorWindow, ALengthThatIsNoChoiceOpensAtTheNearestBelowAndAnyEditStoresIt)
-{
-    const FreshHome home;
-    const auto run = home.run ("segments 5; wait 100; " + firstTile + "; wait 200; strip-state; " + cell (editorOfOneTile, rootTop, 0, 1)
-                               + "; wait 100");
-    EXPECT_TRUE (run.value ("at0 segmentEditor").contains (" bars 4 ")) << run.value ("at0 segmentEditor");
-    EXPECT_EQ (run.value ("stripSegments"), juce::String ("4:1:4:-1")) << "E as root, and 4 bars";
-}
-
-TEST (SegmentEditorWindow, DelRemovesOneOfTwoSegmentsAndClosesButLeavesTheOnlyOne)
+TEST (SegmentEditorWindow, ALengthThatIsNoChoiceIsStoredAsTheNearestBelowAndDelRemovesOneOfTwoSegments)
 {
     const FreshHome home;
     const auto& e = editorOfOneTile;
     // The second of two 2-bar tiles is centred at x 688: its editor opens at (543, 265).
-    const auto run = home.run (firstTile + "; wait 200; " + tap (e, 262, 15) + "; wait 100; strip-state; click 100,100; "
-                               "segments 2,2:2; wait 350; click 700,640; wait 200; strip-state; " + tap ({ 543, 265 }, 262, 15) + "; wait 100");
+    const auto run = home.run ("segments 5; wait 100; " + firstTile + "; wait 200; strip-state; " + cell (e, rootTop, 0, 1) + "; wait 100; "
+                               "strip-state; " + tap (e, 262, 15) + "; wait 100; strip-state; click 100,100; segments 2,2:2; wait 350; "
+                               "click 700,640; wait 200; strip-state; " + tap ({ 543, 265 }, 262, 15) + "; wait 100");
 
-    EXPECT_EQ (run.value ("at0 stripSegments"), juce::String ("4:1:0:-1"));
-    EXPECT_NE (run.value ("at0 segmentEditor"), juce::String()) << "still open";
-    EXPECT_TRUE (run.value ("at1 segmentEditor").startsWith ("543 265 290 340 segment 1 ")) << run.value ("at1 segmentEditor");
+    EXPECT_TRUE (run.value ("at0 segmentEditor").contains (" bars 4 ")) << run.value ("at0 segmentEditor");
+    EXPECT_EQ (run.value ("at1 stripSegments"), juce::String ("4:1:4:-1")) << "E as root, and 4 bars";
+
+    EXPECT_EQ (run.value ("at2 stripSegments"), juce::String ("4:1:4:-1")) << "DEL leaves the only segment";
+    EXPECT_NE (run.value ("at2 segmentEditor"), juce::String()) << "and the editor open";
+
+    EXPECT_TRUE (run.value ("at3 segmentEditor").startsWith ("543 265 290 340 segment 1 ")) << run.value ("at3 segmentEditor");
     EXPECT_EQ (run.value ("stripSegments"), juce::String ("2:1:0:-1"));
     EXPECT_EQ (run.value ("segmentEditor"), juce::String());
 }
@@ -173,44 +169,34 @@ TEST (SegmentEditorWindow, InA53ToneTuningTheKeyboardsMiddleTogglesTheDegreeAtOr
     EXPECT_EQ (run.value ("stripDegreeMasks"), "1:" + juce::String::toHexString ((juce::int64) expected));
 }
 
-TEST (SegmentEditorWindow, SaveAsModeAddsANamedModeToTheUserTuningsFileAndMovesTheSegmentToIt)
+TEST (SegmentEditorWindow, SaveAsModeAndDelModeEditTheUserTuningsFileAndMoveTheSegments)
 {
     // The one user tuning is the row at (710, 509) of the 362-high card; in it the editor is 370
-    // high and opens at (315, 235). The segment starts on mode 1, "Seven".
+    // high and opens at (315, 235) over the one tile. The segment starts on mode 1, "Seven".
     FreshHome home;
     writeNineteen (home);
     const juce::Point<int> e { 315, 235 };
     const auto saveAsMode = tap (e, 75, 348);
-    const auto run = home.run (tuningButton + "; wait 200; click 710,509; wait 350; " + firstTile + "; wait 200; strip-state; "
-                               + degreeKey (e, 17, 19) + "; " + degreeKey (e, 16, 19) + "; " + saveAsMode + "; wait 100; strip-state; "
-                               + degreeKey (e, 16, 19) + "; " + degreeKey (e, 15, 19) + "; " + saveAsMode + "; wait 100");
+    const auto saved = home.run (tuningButton + "; wait 200; click 710,509; wait 350; " + firstTile + "; wait 200; strip-state; "
+                                 + degreeKey (e, 17, 19) + "; " + degreeKey (e, 16, 19) + "; " + saveAsMode + "; wait 100; strip-state; "
+                                 + degreeKey (e, 16, 19) + "; " + degreeKey (e, 15, 19) + "; " + saveAsMode + "; wait 100; strip-state; "
+                                 // Segments on mode 2 ("Five", type 2) and 3 ("Three", type 8); the first tile's editor at (87, 235).
+                                 "click 100,100; segments 4:2,4:8; wait 350; click 200,640; wait 200; strip-state; "
+                                 + tap ({ 87, 235 }, 215, 348) + "; wait 100");
 
-    EXPECT_TRUE (run.value ("tuning").startsWith ("11 Nineteen"));
-    EXPECT_EQ (run.value ("at0 segmentEditor"), juce::String ("315 235 290 370 segment 0 scale 1 root 0 bars 4 cells 4"));
-    EXPECT_EQ (run.value ("at1 stripSegments"), juce::String ("4:9:0:-1")) << "mode 4, stored as type 9";
-    EXPECT_EQ (run.value ("at1 stripDegreeMasks"), juce::String ("0:0"));
-    EXPECT_TRUE (run.value ("at1 segmentEditor").endsWith (" scale 4 root 0 bars 4 cells 5")) << run.value ("at1 segmentEditor");
-    EXPECT_TRUE (run.value ("segmentEditor").endsWith (" scale 5 root 0 bars 4 cells 6")) << run.value ("segmentEditor");
+    EXPECT_TRUE (saved.value ("tuning").startsWith ("11 Nineteen"));
+    EXPECT_EQ (saved.value ("at0 segmentEditor"), juce::String ("315 235 290 370 segment 0 scale 1 root 0 bars 4 cells 4"));
+    EXPECT_EQ (saved.value ("at1 stripSegments"), juce::String ("4:9:0:-1")) << "mode 4, stored as type 9";
+    EXPECT_EQ (saved.value ("at1 stripDegreeMasks"), juce::String ("0:0"));
+    EXPECT_TRUE (saved.value ("at1 segmentEditor").endsWith (" scale 4 root 0 bars 4 cells 5")) << saved.value ("at1 segmentEditor");
+    EXPECT_TRUE (saved.value ("at2 segmentEditor").endsWith (" scale 5 root 0 bars 4 cells 6")) << saved.value ("at2 segmentEditor");
 
+    EXPECT_TRUE (saved.value ("at3 segmentEditor").contains (" scale 2 ")) << saved.value ("at3 segmentEditor");
+    EXPECT_EQ (saved.value ("stripSegments"), juce::String ("4:0:0:-1 4:2:0:-1")) << "DEL MODE on 2: 2 goes to 0, 3 to 2";
+    EXPECT_EQ (saved.value ("segmentEditor"), juce::String()) << "the editor closes";
     EXPECT_EQ (modesInFile (home), juce::StringArray ({ "All/All/0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18",
-                                                        "Seven/Sev/0,3,6,8,11,14,17", "Five/Fiv/0,3,8,11,14", "Three/Thr/0,6,11",
+                                                        "Seven/Sev/0,3,6,8,11,14,17", "Three/Thr/0,6,11",
                                                         "7 notes (a)/7a/0,3,6,8,11,14,16", "7 notes (b)/7b/0,3,6,8,11,14,15" }));
-}
-
-TEST (SegmentEditorWindow, DelModeRemovesTheModeFromTheFileAndRenumbersTheSegmentsAfterIt)
-{
-    // Segments on mode 2 ("Five", type 2) and mode 3 ("Three", type 8); the editor of the first
-    // tile (centred at x 232) opens at (87, 235).
-    FreshHome home;
-    writeNineteen (home);
-    const auto run = home.run ("segments 4:2,4:8; " + tuningButton + "; wait 200; click 710,509; wait 350; click 200,640; wait 200; "
-                               "strip-state; " + tap ({ 87, 235 }, 215, 348) + "; wait 100");
-
-    EXPECT_TRUE (run.value ("at0 segmentEditor").contains (" scale 2 ")) << run.value ("at0 segmentEditor");
-    EXPECT_EQ (run.value ("stripSegments"), juce::String ("4:0:0:-1 4:2:0:-1")) << "2 goes to 0, 3 to 2";
-    EXPECT_EQ (run.value ("segmentEditor"), juce::String()) << "the editor closes";
-    EXPECT_EQ (modesInFile (home), juce::StringArray ({ "All/All/0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18",
-                                                        "Seven/Sev/0,3,6,8,11,14,17", "Three/Thr/0,6,11" }));
 }
 
 //==============================================================================

@@ -43,8 +43,9 @@ juce::Point<int> crossOfRow (const juce::String& row)
 TEST (TuningPopupWindow, TuningOpensTheCardWithTheCurrentRowInTheAccentAndOnlyAPlainEscapeClosesIt)
 {
     const FreshHome home;
-    const auto run = home.run (tuningButton + "; wait 200; strip-state; click 640,262; key shift + escape; wait 100; strip-state; "
-                               "key escape; wait 100");
+    const auto shot = home.home.getChildFile ("card.png");
+    const auto run = home.run (tuningButton + "; wait 200; strip-state; shot " + shot.getFullPathName()
+                               + "; click 640,262; key shift + escape; wait 100; strip-state; key escape; wait 100");
 
     EXPECT_EQ (run.value ("at0 tuningPopup"), juce::String ("615 252 360 326 current 0")) << "11 built-ins and no user tuning";
     const auto rows = rowsOf (run, "at0 ");
@@ -54,19 +55,16 @@ TEST (TuningPopupWindow, TuningOpensTheCardWithTheCurrentRowInTheAccentAndOnlyAP
     EXPECT_EQ (run.value ("at0 tuningHeader"), juce::String ("629 510 332 20")) << "just above the import row";
     EXPECT_EQ (run.value ("at0 tuningImportRow"), juce::String ("629 530 332 30"));
 
+    // The current row filled with the accent, the others and the import row with the surface.
+    const auto card = juce::ImageFileFormat::loadFrom (shot);
+    ASSERT_TRUE (card.isValid());
+    EXPECT_TRUE (closeTo (card.getPixelAt (780, 299), core::HudTheme::accent)) << card.getPixelAt (780, 299).toString();
+    EXPECT_TRUE (closeTo (card.getPixelAt (950, 299), surface)) << card.getPixelAt (950, 299).toString();
+    EXPECT_TRUE (closeTo (card.getPixelAt (950, 545), surface)) << "the import row " << card.getPixelAt (950, 545).toString();
+
     EXPECT_TRUE (run.value ("at1 tuningPopup").isNotEmpty()) << "Shift+Escape does not close it";
     EXPECT_TRUE (run.value ("keysPassedOn").contains ("shift + escape")) << run.value ("keysPassedOn");
     EXPECT_EQ (run.value ("tuningPopup"), juce::String()) << "Escape does";
-}
-
-TEST (TuningPopupWindow, TheCardsCurrentRowIsFilledWithTheAccent)
-{
-    const FreshHome home;
-    const auto run = home.run (tuningButton + "; wait 200");
-    ASSERT_TRUE (run.shot.isValid());
-    EXPECT_TRUE (closeTo (run.shot.getPixelAt (780, 299), core::HudTheme::accent)) << run.shot.getPixelAt (780, 299).toString();
-    EXPECT_TRUE (closeTo (run.shot.getPixelAt (950, 299), surface)) << run.shot.getPixelAt (950, 299).toString();
-    EXPECT_TRUE (closeTo (run.shot.getPixelAt (950, 545), surface)) << "the import row " << run.shot.getPixelAt (950, 545).toString();
 }
 
 TEST (TuningPopupWindow, TheImportRowClosesTheCardAndOpensTheSystemsDialogWhichClosedChangesNothing)
@@ -164,22 +162,17 @@ TEST (TuningPopupWindow, TheCrossDeletesAUserTuningWithItsFilesAndOnTheCurrentOn
     EXPECT_TRUE (home.tuningFiles().isEmpty()) << home.tuningFiles().joinIntoString (", ");
 }
 
-TEST (TuningPopupWindow, TappingTheCurrentRowClosesTheCardAndStillClearsTheDegreeMasks)
+TEST (TuningPopupWindow, TappingTheCurrentRowClosesTheCardClearsTheDegreeMasksAndTheStripWaits300Ms)
 {
+    // On the stepped clock: a tap on the tile 299 ms after the card closed selects nothing, at 300 ms it does.
     const FreshHome home;
-    const auto run = home.run ("segments 4:1:1f; " + tuningButton + "; wait 200; " + click ({ 700, 309 }) + "; wait 100");
-    EXPECT_EQ (run.value ("tuningPopup"), juce::String());
-    EXPECT_TRUE (run.value ("tuning").startsWith ("0 "));
-    EXPECT_EQ (run.value ("stripDegreeMasks"), juce::String ("0:0"));
-    EXPECT_EQ (run.value ("stripStores"), juce::String ("1"));
-}
-
-TEST (TuningPopupWindow, ATapOnTheStripWithin300MsOfTheCardClosingSelectsNothing)
-{
-    const FreshHome home;
-    const auto run = home.run ("clock freeze; " + tuningButton + "; wait 200; " + click ({ 700, 309 })
-                               + "; wait 100; clock +299; click 300,640; wait 100; strip-state; clock +1; click 300,640; wait 100");
-    EXPECT_EQ (run.value ("at0 stripSelected"), juce::String ("-1"));
+    const auto run = home.run ("segments 4:1:1f; clock freeze; " + tuningButton + "; wait 200; " + click ({ 700, 309 }) + "; wait 100; "
+                               "strip-state; clock +299; click 300,640; wait 100; strip-state; clock +1; click 300,640; wait 100");
+    EXPECT_EQ (run.value ("at0 tuningPopup"), juce::String());
+    EXPECT_TRUE (run.value ("at0 tuning").startsWith ("0 "));
+    EXPECT_EQ (run.value ("at0 stripDegreeMasks"), juce::String ("0:0"));
+    EXPECT_EQ (run.value ("at0 stripStores"), juce::String ("1"));
+    EXPECT_EQ (run.value ("at1 stripSelected"), juce::String ("-1"));
     EXPECT_EQ (run.value ("stripSelected"), juce::String ("0"));
 }
 
