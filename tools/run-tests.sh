@@ -46,7 +46,7 @@ done
 # timers, the tuning library, the plane snapshot's hand-over) are built under ThreadSanitizer;
 # they run whole, death tests' children included.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLAXELS_SANITIZE_THREAD=ON -DPLAXELS_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan -j "$(nproc)" --target engine_tests processor_tests tuning_tests visuals_tests editor_tests
+cmake --build build-tsan -j "$(nproc)" --target engine_tests processor_tests tuning_tests visuals_tests editor_tests sound_tests
 # They run at once, each on a display of its own; the renders that run no threads of their own
 # (the stored golden render on every DSP path, the factory presets) are left to the Release run.
 pids=()
@@ -60,6 +60,10 @@ done
 # on a display without GLX: the OpenGL driver's own threads are none of this code.
 env -u DISPLAY HX_XVFB_ARGS="-extension GLX" TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" tools/with-display.sh \
     build-tsan/tests/editor_tests --gtest_filter='EditorRestore.*' >build-tsan/editor_tests.log 2>&1 &
+pids+=($!)
+# Of the sound tests, the sample browser's folder scans on their one-shot threads.
+env -u DISPLAY TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" tools/with-display.sh \
+    build-tsan/tests/sound_tests --gtest_filter='SampleBrowser*' >build-tsan/sound_tests.log 2>&1 &
 pids+=($!)
 failed=0
 for i in "${!pids[@]}"; do
