@@ -43,8 +43,9 @@ class StateManager;
       gives a render thread or a job a copy of what it needs (as the plane snapshot does), never
       the document.
     - The audio thread reads single numbers through relaxed atomics and everything else under
-      one try of the spin lock, playing from its own copies when the try fails; it never waits.
-      The plaxel list and the lanes' records change only while the spin lock is held.
+      one try of the spin lock, keeping its previous copy or skipping that work when the try
+      fails; it never waits. The plaxel list and the lanes' records change only while the spin
+      lock is held.
     - Any other thread (a host restoring or saving the state on its own) touches it only inside a
       MessageThreadHold, which keeps the message thread between two messages meanwhile, and a
       restore holds the spin lock as well. So a restore on any thread never meets a view or a
