@@ -11,11 +11,11 @@ using Bounds = juce::Rectangle<int>;
 
 namespace
 {
-// At 1200 × 700 with the transport shown: the view tabs' centres, a point of the empty canvas,
-// one of the canvas that the SOUND tab leaves bare (between its skyline and life tiles) and one
+// At 1200 × 700 with the transport shown: the view tabs' centres, a point of the empty canvas
+// left of the background's sphere and off the grid, one of the canvas that the SOUND tab leaves bare (between its skyline and life tiles) and one
 // of a colour swatch on the rail.
 constexpr int tabsY = 26, plaxelsX = 502, soundX = 596, songX = 689;
-const juce::Point<int> canvasPoint { 400, 300 }, bareTabPoint { 470, 300 }, swatchPoint { 940, 120 };
+const juce::Point<int> canvasPoint { 120, 280 }, bareTabPoint { 470, 300 }, swatchPoint { 940, 120 };
 // The GL plane's backdrop, off its grid lines.
 const auto planeBackdrop = juce::Colour (18, 18, 23);
 
