@@ -6,9 +6,6 @@
 
 namespace Korvane
 {
-namespace
-{
-/** A triangle of period 4 between -1 and 1. */
 double foldTriangle (double x) noexcept
 {
     auto a = std::fmod (x, 4.0);
@@ -19,6 +16,8 @@ double foldTriangle (double x) noexcept
     return a < 1.0 ? a : a < 3.0 ? 2.0 - a : a - 4.0;
 }
 
+namespace
+{
 /** The antiderivative of foldTriangle, continuous across its periods. */
 double foldTriangleIntegral (double x) noexcept
 {
@@ -75,7 +74,7 @@ void KitPlayer::queue (int sampleOffset, const VoiceEvent& event) noexcept
 
 void KitPlayer::triggerSlice (int kit, int lane, int noteId, int slice, float velocity, float pitch, int sampleOffset) noexcept
 {
-    if (kit < 0 || kit >= numKits)
+    if (! isKit (kit))
         return;
 
     queue (sampleOffset, { true, kit, lane, noteId, slice, velocity, pitch });
@@ -109,6 +108,7 @@ void KitPlayer::skipBlock() noexcept
     }
 
     events.applyAll ([this] (const VoiceEvent& e) { apply (e); });
+    publishPumps();
     spinLock.release();
 }
 
@@ -146,7 +146,17 @@ void KitPlayer::renderBlock (juce::AudioBuffer<float>& output, int numSamples) n
         sends.addLayer (scratch[kit], n, kits[kit].send);
     }
 
+    publishPumps();
     spinLock.release();
+}
+
+void KitPlayer::publishPumps() noexcept
+{
+    for (int kit = 0; kit < numKits; ++kit)
+    {
+        pumpDepths[kit].store (kits[kit].pump);
+        pumpEnvelopes[kit].store (pumps[kit].envelope);
+    }
 }
 
 void KitPlayer::apply (const VoiceEvent& event) noexcept
@@ -261,9 +271,9 @@ void KitPlayer::startSlice (const VoiceEvent& event) noexcept
         pumps[event.kit].attacking = true;
     }
 
-    lastKit = event.kit;
-    lastLane = event.lane;
-    lastSlice = index;
+    lastKit.store (event.kit);
+    lastLane.store (event.lane);
+    lastSlice.store (index);
     triggerCount.fetch_add (1, std::memory_order_release);
 }
 
@@ -466,7 +476,7 @@ void KitPlayer::applyPump (int kit, int start, int length) noexcept
 
 std::unique_ptr<core::dsp::SlicedLoop> KitPlayer::installLoop (int kit, std::unique_ptr<core::dsp::SlicedLoop> loop)
 {
-    if (kit < 0 || kit >= numKits)
+    if (! isKit (kit))
         return loop;
 
     float peak = 1.0f;
@@ -496,7 +506,7 @@ std::unique_ptr<core::dsp::SlicedLoop> KitPlayer::installLoop (int kit, std::uni
 
 void KitPlayer::replaceSlices (int kit, std::vector<core::dsp::Slice>& slices)
 {
-    if (kit < 0 || kit >= numKits)
+    if (! isKit (kit))
         return;
 
     const ScopedSpinLock held (spinLock);
@@ -518,6 +528,6 @@ void KitPlayer::setKitSettings (const KitSettings (&settings)[numKits])
 
 const core::dsp::SlicedLoop* KitPlayer::getLoop (int kit) const noexcept
 {
-    return kit >= 0 && kit < numKits ? loops[kit].get() : nullptr;
+    return isKit (kit) ? loops[kit].get() : nullptr;
 }
 }

@@ -4,6 +4,7 @@
 #include "engine/samples/KitSettings.h"
 #include "engine/samples/KitVoice.h"
 #include "engine/samples/SlicedLoop.h"
+#include "processor/document/RelaxedAtomic.h"
 #include "processor/document/SpinLock.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -16,6 +17,9 @@
 namespace Korvane
 {
 class SendBus;
+
+/** The FOLD wavefolder's curve: a triangle of period 4 between -1 and 1 (x for |x| <= 1). */
+double foldTriangle (double x) noexcept;
 
 /** Plays the five sliced-loop kits (colour slots 0..3 and the shared kit 4) through eight slice
     voices: attack, optional gate, decay, tempo stretching with two grains, the FOLD wavefolder
@@ -86,6 +90,12 @@ public:
     /** The samples of one block that the scratch holds. */
     int getScratchSize() const noexcept { return scratch[0].getNumSamples(); }
 
+    /** Kit 0..4's pump depth (0.95 x PUMP, as pushed) and its pump envelope (0..1: up to the hit's
+        velocity in 1 ms, then down over the pump's release), published with every block rendered;
+        their product is how far the kit is ducked. Any thread; 0 for other kits. */
+    float getPumpDepth (int kit) const noexcept { return isKit (kit) ? pumpDepths[kit].load() : 0.0f; }
+    float getPumpEnvelope (int kit) const noexcept { return isKit (kit) ? pumpEnvelopes[kit].load() : 0.0f; }
+
     /** Voice 0..7, for read-outs and tests. */
     const KitVoice& getVoice (int index) const noexcept { return voices[juce::jlimit (0, numVoices - 1, index)]; }
 
@@ -94,9 +104,10 @@ public:
     double hostTempo = defaultTempoBpm;
     std::atomic<bool> resetRequested { false };
     /** Counted up after each slice starts (release ordering); the last-trigger fields are
-        written before it. */
+        written before it, so a reader that loads the count with acquire ordering and then the
+        fields sees that hit's record or a later one. */
     std::atomic<std::int32_t> triggerCount { 0 };
-    std::int32_t lastKit = -1, lastLane = -1, lastSlice = -1;
+    core::RelaxedAtomic<std::int32_t> lastKit { -1 }, lastLane { -1 }, lastSlice { -1 };
 
 private:
     struct PumpState
@@ -115,6 +126,8 @@ private:
 
     static constexpr int maxEventsPerBlock = 128;
 
+    static constexpr bool isKit (int kit) noexcept { return kit >= 0 && kit < numKits; }
+
     void queue (int sampleOffset, const VoiceEvent& event) noexcept;
     void apply (const VoiceEvent& event) noexcept;
     void applyRelease (const VoiceEvent& event) noexcept;
@@ -126,6 +139,7 @@ private:
     void applyPump (int kit, int start, int length) noexcept;
     void decayPump (int kit, int length) noexcept;
     double pumpReleaseFactor (int kit) const noexcept;
+    void publishPumps() noexcept;
 
     SendBus& sends;
     SpinLock spinLock;
@@ -134,6 +148,7 @@ private:
     float peaks[numKits] { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
     KitSettings kits[numKits];
     PumpState pumps[numKits];
+    core::RelaxedAtomic<float> pumpDepths[numKits], pumpEnvelopes[numKits];
     KitVoice voices[numVoices];
     /** One stereo buffer per kit, each cleared at its first sound in a block. */
     juce::AudioBuffer<float> scratch[numKits];

@@ -6,7 +6,10 @@
 #include "support/LoopFixtures.h"
 #include "support/Spectrum.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using core::dsp::SlicedLoop;
 using Korvane::KitPlayer;
@@ -96,7 +99,7 @@ TEST (KitPlayer, SliceIndexesWrapAroundTheKitsSlices)
     {
         rig.player.triggerSlice (0, 0, 1, c.index, 1.0f, 0.0f, 0);
         rig.render (blockSize);
-        EXPECT_EQ (rig.player.lastSlice, c.slice) << c.index;
+        EXPECT_EQ (rig.player.lastSlice.load(), c.slice) << c.index;
         EXPECT_EQ (rig.player.getVoice (0).sliceStart, c.slice * 1000) << "the choked voice was voice 0 again";
         rig.player.resetRequested.store (true);
     }
@@ -312,6 +315,95 @@ TEST (KitPlayer, AFullHitWithPumpDucksTheKitToFivePercentWithinFiveMillisecondsT
     // After 120 ms the ducking envelope is down 60 dB.
     EXPECT_GT (ducked[240 + 5760] / plain[240 + 5760], 0.998f);
     EXPECT_LT (ducked[240 + 2000] / plain[240 + 2000], ducked[240 + 4000] / plain[240 + 4000]);
+}
+
+TEST (KitPlayer, ThePublishedPumpIsTheDuckingAtTheEndOfEachRenderedBlock)
+{
+    KitRig plain, ducked;
+    ducked.settings[0].pump = 0.95f * 0.6f;
+    ducked.settings[0].pumpReleaseMs = 120.0f + 480.0f * 0.6f;
+
+    for (auto* rig : { &plain, &ducked })
+    {
+        rig->apply();
+        rig->install (0, constantLoop (0.5f, 48000 * 2));
+        rig->player.triggerSlice (0, 0, 1, 0, 0.8f, 0.0f, 100);
+    }
+
+    std::vector<float> envelopes;
+
+    for (int block = 0; block < 30; ++block)
+    {
+        plain.render (blockSize);
+        ducked.render (blockSize);
+
+        const auto last = ducked.left.size() - 1;
+        const auto depth = ducked.player.getPumpDepth (0);
+        const auto envelope = ducked.player.getPumpEnvelope (0);
+
+        EXPECT_FLOAT_EQ (depth, 0.95f * 0.6f) << block;
+        EXPECT_NEAR (1.0f - depth * envelope, ducked.left[last] / plain.left[last], 1.0e-5f) << block;
+        EXPECT_EQ (plain.player.getPumpDepth (0) * plain.player.getPumpEnvelope (0), 0.0f) << "no PUMP, no ducking";
+        envelopes.push_back (envelope);
+    }
+
+    // Up to the hit's velocity within the first block, then down over the release.
+    EXPECT_GT (envelopes[0], 0.7f);
+    EXPECT_LE (envelopes[0], 0.8f);
+    EXPECT_TRUE (std::is_sorted (envelopes.rbegin(), envelopes.rend()));
+    EXPECT_LT (envelopes.back(), 0.01f);
+    EXPECT_EQ (ducked.player.getPumpDepth (5), 0.0f);
+    EXPECT_EQ (ducked.player.getPumpEnvelope (-1), 0.0f);
+}
+
+TEST (KitPlayer, ThePumpValuesAndTheHitRecordAreReadWhileTheAudioThreadWritesThem)
+{
+    KitRig rig;
+    rig.settings[2].pump = 0.95f;
+    rig.apply();
+    rig.install (2, constantLoop (0.5f, 48000, 4));
+
+    constexpr int blocks = 400;
+    std::atomic<bool> done { false };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> out (2, blockSize);
+
+        for (int block = 0; block < blocks; ++block)
+        {
+            rig.player.triggerSlice (2, block % 4, block, block, 1.0f, 0.0f, block % blockSize);
+            out.clear();
+            rig.player.renderBlock (out, blockSize);
+        }
+
+        done.store (true);
+    });
+
+    std::int32_t seen = 0;
+    bool recordsWhole = true, pumpInRange = true;
+
+    while (! done.load())
+    {
+        const auto count = rig.player.triggerCount.load (std::memory_order_acquire);
+
+        if (count != seen && count > 0)
+        {
+            seen = count;
+            recordsWhole = recordsWhole && rig.player.lastKit.load() == 2 && juce::isPositiveAndBelow (rig.player.lastLane.load(), 4)
+                        && juce::isPositiveAndBelow (rig.player.lastSlice.load(), 4);
+        }
+
+        const auto duck = rig.player.getPumpDepth (2) * rig.player.getPumpEnvelope (2);
+        pumpInRange = pumpInRange && duck >= 0.0f && duck <= 0.95f;
+    }
+
+    audio.join();
+
+    EXPECT_TRUE (recordsWhole);
+    EXPECT_TRUE (pumpInRange);
+    EXPECT_EQ (rig.player.triggerCount.load(), blocks);
+    EXPECT_EQ (rig.player.lastSlice.load(), (blocks - 1) % 4);
 }
 
 TEST (KitPlayer, AnInstalledLoopSilencesItsKitFromTheNextBlock)
