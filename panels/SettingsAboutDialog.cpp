@@ -1,37 +1,39 @@
 #include "panels/SettingsAboutDialog.h"
 
 #include "editor/HudDialog.h"
+#include "panels/AboutTab.h"
+#include "panels/MidiTab.h"
+#include "panels/OscTab.h"
 
 namespace core
 {
-SettingsAboutDialog::SettingsAboutDialog (std::unique_ptr<juce::Component> page, const AboutInfo& about,
-                                          osc::OscOutputConfig* oscConfig, const std::vector<juce::String>&,
-                                          std::function<bool()> connectionTest, osc::SourceLanes, MidiSetup* midiSetup)
-    : settingsPage (std::move (page)), productName (about.productName), oscConnectionTest (std::move (connectionTest))
+namespace
 {
+constexpr int tabDepth = 30, frame = 5, closeWidth = 100, closeHeight = 30, bottomBand = 45;
+constexpr int dialogWidth = 600, dialogHeight = 880;
+}
+
+SettingsAboutDialog::SettingsAboutDialog (std::unique_ptr<juce::Component> page, const AboutInfo& about,
+                                          osc::OscOutputConfig* oscConfig, const std::vector<juce::String>& oscSourceNames,
+                                          std::function<bool()> connectionTest, osc::SourceLanes oscLanes, MidiSetup* midiSetup)
+    : settingsPage (std::move (page)), aboutPage (std::make_unique<AboutTab> (about))
+{
+    tabs.setTabBarDepth (tabDepth);
+
     if (settingsPage != nullptr)
-        pages.add ("Settings");
+        addPage ("Settings", *settingsPage);
 
     if (midiSetup != nullptr && midiSetup->config != nullptr && ! midiSetup->channelNames.empty())
     {
-        pages.add ("MIDI");
-        midiChanged = midiSetup->onChange;
-        midiChangedButton.onClick = [this] { if (midiChanged) midiChanged(); };
-        addAndMakeVisible (midiChangedButton);
+        midiPage = std::make_unique<MidiTab> (*midiSetup->config, midiSetup->channelNames, (int) midiSetup->channelNames.size(),
+                                              std::vector<juce::String>());
+        midiPage->setTrackColours (midiSetup->channelColours);
+        midiPage->onChange = midiSetup->onChange;
+        addPage ("MIDI", *midiPage);
     }
 
-    if (oscConfig != nullptr)
-    {
-        pages.add ("OSC");
-        oscChangedButton.onClick = [this] { if (onOscChanged) onOscChanged(); };
-        addAndMakeVisible (oscChangedButton);
-    }
-
-    pages.add ("About");
-
-    closeButton.onClick = [this] { ui::dismissEnclosingDialog (*this); };
-    addAndMakeVisible (closeButton);
-    setLookAndFeel (&look);
+    addOscTab (oscConfig, oscSourceNames, std::move (connectionTest), oscLanes);
+    finishTabsAndChrome();
 }
 
 SettingsAboutDialog::~SettingsAboutDialog()
@@ -39,13 +41,42 @@ SettingsAboutDialog::~SettingsAboutDialog()
     setLookAndFeel (nullptr);
 }
 
-void SettingsAboutDialog::showPage (const juce::String& name)
+void SettingsAboutDialog::addPage (const juce::String& name, juce::Component& page)
 {
-    if (pages.contains (name))
-    {
-        currentPage = pages.indexOf (name);
-        repaint();
-    }
+    tabs.addTab (name, HudTheme::ink, &page, false);
+}
+
+void SettingsAboutDialog::addOscTab (osc::OscOutputConfig* oscConfig, const std::vector<juce::String>& oscSourceNames,
+                                     std::function<bool()> connectionTest, osc::SourceLanes oscLanes)
+{
+    if (oscConfig == nullptr || oscPage != nullptr)
+        return;
+
+    oscPage = std::make_unique<OscTab> (*oscConfig, oscSourceNames, std::move (connectionTest), oscLanes);
+    oscPage->onChange = [this] { if (onOscChanged) onOscChanged(); };
+    addPage ("OSC", *oscPage);
+}
+
+void SettingsAboutDialog::finishTabsAndChrome()
+{
+    if (aboutPage->getParentComponent() != nullptr)
+        return;
+
+    addPage ("About", *aboutPage);
+    tabs.setOutline (0);
+    addAndMakeVisible (tabs);
+    closeButton.setButtonText ("Close");
+    closeButton.onClick = [this] { ui::dismissEnclosingDialog (*this); };
+    addAndMakeVisible (closeButton);
+
+    if (&getLookAndFeel() != &look)
+        setLookAndFeel (&look);
+}
+
+juce::Component* SettingsAboutDialog::getPage (const juce::String& tabName)
+{
+    const auto index = tabs.getTabNames().indexOf (tabName);
+    return index < 0 ? nullptr : tabs.getTabContentComponent (index);
 }
 
 void SettingsAboutDialog::paint (juce::Graphics& g)
@@ -53,24 +84,14 @@ void SettingsAboutDialog::paint (juce::Graphics& g)
     g.fillAll (HudTheme::ink);
     g.setColour (HudTheme::textFaint);
     g.drawRect (getLocalBounds(), 1);
-
-    g.setColour (HudTheme::text);
-    g.setFont (HudTheme::hudFont (15.0f, true));
-    g.drawText (productName.toUpperCase() + " SETTINGS: " + getCurrentPage().toUpperCase(), 20, 20, getWidth() - 40, 24,
-                juce::Justification::centredLeft, true);
-    g.setColour (HudTheme::textDim);
-    g.setFont (HudTheme::hudFont (11.0f, false));
-    g.drawText ("PAGES: " + pages.joinIntoString (", ").toUpperCase(), 20, 48, getWidth() - 40, 20,
-                juce::Justification::centredLeft, true);
 }
 
 void SettingsAboutDialog::resized()
 {
-    const auto w = juce::jmax (getWidth() - 10, 0), h = juce::jmax (getHeight() - 10, 0);
-    const auto margin = juce::jmin (h, 45);
-    closeButton.setBounds (w / 2 - 45, h - margin + 13, 100, 30);
-    midiChangedButton.setBounds (20, 84, 160, 30);
-    oscChangedButton.setBounds (20, 124, 160, 30);
+    const auto w = juce::jmax (getWidth() - 2 * frame, 0), h = juce::jmax (getHeight() - 2 * frame, 0);
+    const auto band = juce::jmin (h, bottomBand);
+    closeButton.setBounds (w / 2 - closeWidth / 2 + frame, h - band + 13, closeWidth, closeHeight);
+    tabs.setBounds (frame, frame, w, h - band);
 }
 
 juce::Component* showSettingsAboutDialog (juce::Component* parent, std::unique_ptr<juce::Component> settingsPage,
@@ -85,8 +106,13 @@ juce::Component* showSettingsAboutDialog (juce::Component* parent, std::unique_p
     auto dialog = std::make_unique<SettingsAboutDialog> (std::move (settingsPage), about, oscConfig, oscSourceNames,
                                                          std::move (oscConnectionTest), oscLanes, midiSetup);
     dialog->onOscChanged = std::move (oscChanged);
-    dialog->showPage (pageName);
-    dialog->setSize (600, 880);
+
+    auto& tabs = dialog->getTabs();
+
+    if (const auto index = tabs.getTabNames().indexOf (pageName); index >= 0)
+        tabs.setCurrentTabIndex (index, false);
+
+    dialog->setSize (dialogWidth, dialogHeight);
     return ui::showHudDialog (std::move (dialog), parent, about.productName + " Settings", HudTheme::ink);
 }
 }

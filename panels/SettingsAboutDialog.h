@@ -12,9 +12,14 @@
 
 namespace core
 {
-/** Stand-in for the settings dialog until its pages exist: a 600 × 880 card that names its
-    pages and the one it shows, with a button per page hook and a Close button. It owns the
-    settings page it was given. */
+class AboutTab;
+class MidiTab;
+class OscTab;
+
+/** The settings dialog: the tabs "Settings", "MIDI", "OSC" and "About" at the top, each present
+    only when its creator gave what it needs (About always), with "Close" under them. It only
+    hosts the pages, which edit their creator's records in place and report through their own
+    hooks, so nothing needs saving when it closes. Message thread only. */
 class SettingsAboutDialog : public juce::Component
 {
 public:
@@ -27,8 +32,9 @@ public:
         std::function<void()> onChange;
     };
 
-    /** Pages, in order: "Settings" (with a settings page), "MIDI" (with a usable MIDI setup),
-        "OSC" (with an OSC configuration) and "About" (always). */
+    /** Builds the pages it has arguments for: the settings page it takes over, the MIDI page
+        from the setup, the OSC page from the configuration, and the About page. The first tab
+        is the current one. */
     SettingsAboutDialog (std::unique_ptr<juce::Component> settingsPage, const AboutInfo& about,
                          osc::OscOutputConfig* oscConfig, const std::vector<juce::String>& oscSourceNames,
                          std::function<bool()> oscConnectionTest, osc::SourceLanes oscLanes, MidiSetup* midiSetup);
@@ -37,37 +43,37 @@ public:
     /** Called after every edit on the OSC page; empty calls nothing. */
     std::function<void()> onOscChanged;
 
-    /** The page and hooks it was given, so that a test can play the real pages' part. */
-    juce::Component* getSettingsPage() const noexcept { return settingsPage.get(); }
-    const std::function<void()>& getMidiChangedHook() const noexcept { return midiChanged; }
-    const std::function<bool()>& getOscConnectionTest() const noexcept { return oscConnectionTest; }
+    /** Adds the OSC page when there is a configuration and no OSC page yet. */
+    void addOscTab (osc::OscOutputConfig* oscConfig, const std::vector<juce::String>& oscSourceNames,
+                    std::function<bool()> oscConnectionTest, osc::SourceLanes oscLanes);
+    /** Adds the About page and the Close button and sets the dialog's look, once. */
+    void finishTabsAndChrome();
 
-    const juce::StringArray& getPageNames() const noexcept { return pages; }
-    const juce::String& getCurrentPage() const noexcept { return pages[currentPage]; }
-
-    /** Shows the page of exactly that name; any other name leaves the current page. */
-    void showPage (const juce::String& name);
+    juce::TabbedComponent& getTabs() noexcept { return tabs; }
+    /** The page of the tab of exactly that name, or nullptr. */
+    juce::Component* getPage (const juce::String& tabName);
 
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
+    void addPage (const juce::String& name, juce::Component& page);
+
     HudTheme::LookAndFeel look;
+    juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
     std::unique_ptr<juce::Component> settingsPage;
-    juce::String productName;
-    juce::StringArray pages;
-    int currentPage = 0;
-    std::function<void()> midiChanged;
-    std::function<bool()> oscConnectionTest;
-    juce::TextButton midiChangedButton { "MIDI CHANGED" }, oscChangedButton { "OSC CHANGED" };
-    juce::TextButton closeButton { "Close" };
+    std::unique_ptr<MidiTab> midiPage;
+    std::unique_ptr<OscTab> oscPage;
+    std::unique_ptr<AboutTab> aboutPage;
+    juce::TextButton closeButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsAboutDialog)
 };
 
-/** Builds the settings dialog on the named page (the first page for any name that is not one of
-    its pages) and shows it over the parent, titled with the product name + " Settings". Without a
-    parent it only releases what it was given. Returns the dialog as showHudDialog does. */
+/** Builds the settings dialog, makes the tab of exactly that name current (case-sensitive; any
+    other name leaves the first), sizes it 600 × 880 and shows it over the parent through
+    showHudDialog, titled with the product name + " Settings". Without a parent it shows nothing
+    and releases the page and the hooks. Returns the card or window as showHudDialog does. */
 juce::Component* showSettingsAboutDialog (juce::Component* parent, std::unique_ptr<juce::Component> settingsPage,
                                           const AboutInfo& about, osc::OscOutputConfig* oscConfig,
                                           std::function<void()> oscChanged, const std::vector<juce::String>& oscSourceNames,

@@ -525,6 +525,22 @@ void PatternModel::setScaleSequence (const core::ScaleSequencerConfig& config)
     markDirty (scaleSequenceChanged);
 }
 
+void PatternModel::setSegmentColour (int segment, std::uint32_t argb)
+{
+    if (segment < 0 || segment >= core::ScaleSequencerConfig::numSegmentColours)
+        return;
+
+    {
+        const ScopedSpinLock hold (spinLock);
+        scaleSequence.segmentColours[segment] = argb;
+
+        if (hostScaleActive)
+            savedScaleSequence.segmentColours[segment] = argb;
+    }
+
+    markDirty (soundChanged);
+}
+
 ScaleChoice PatternModel::scaleAtBarUnlocked (double bar) const noexcept
 {
     if (scaleSequence.segments.empty())

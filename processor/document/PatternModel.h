@@ -268,6 +268,10 @@ public:
     void setScaleSequence (const core::ScaleSequencerConfig& config);
     /** The sequence in force (message thread, or under the lock). */
     const core::ScaleSequencerConfig& getScaleSequence() const noexcept { return scaleSequence; }
+    /** The strip's colour of segment 0..7 (ARGB) in the sequence in force and, while the host
+        drives the scale, in the user's own sequence, which is the one saved; marks a sound
+        change. Other indexes are ignored. */
+    void setSegmentColour (int segment, std::uint32_t argb);
 
     /** The scale at a bar position of the sequence, the global scale when it has no segment.
         With the lock busy the previous answer comes back without waiting. */

@@ -6,6 +6,8 @@
 #include "canvas/SequencingPlaneComponent.h"
 #include "engine/output/OscSettingsFile.h"
 #include "panels/PresetDrawer.h"
+#include "panels/MidiTab.h"
+#include "panels/OscTab.h"
 #include "panels/PresetSlot.h"
 #include "panels/SettingsAboutDialog.h"
 #include "platform/AppDataFolder.h"
@@ -222,7 +224,7 @@ TEST (EditorHooks, TheSettingsPagesConfigReachesBothBackgroundsAndTheOverlays)
 {
     const plaxels::test::ScopedEnvironment cards { { "HX_INWINDOW_DIALOGS", "1" } };
     EditorRig rig;
-    auto* tab = dynamic_cast<Korvane::SettingsTab*> (openSettingsCard (rig).getSettingsPage());
+    auto* tab = dynamic_cast<Korvane::SettingsTab*> (openSettingsCard (rig).getPage ("Settings"));
     ASSERT_NE (tab, nullptr);
     ASSERT_TRUE (tab->onConfigChanged != nullptr);
 
@@ -255,7 +257,7 @@ TEST (EditorHooks, WithoutTheGPUPlaneANotePlayedWashesTheCanvasInItsLaneColourWh
 {
     const plaxels::test::ScopedEnvironment cards { { "HX_INWINDOW_DIALOGS", "1" } };
     EditorRig rig;
-    auto* tab = dynamic_cast<Korvane::SettingsTab*> (openSettingsCard (rig).getSettingsPage());
+    auto* tab = dynamic_cast<Korvane::SettingsTab*> (openSettingsCard (rig).getPage ("Settings"));
     ASSERT_NE (tab, nullptr);
     Korvane::VisualizationConfig config;
     config.glPlane = false;
@@ -371,8 +373,11 @@ TEST (EditorHooks, TheMidiAndOscPagesApplyAndSaveTheirSettings)
     auto& midi = rig.processor.getGlobalSettings().midiOutput;
     midi.routeAll = false;
     midi.tracks[2].channel = 9;
-    ASSERT_TRUE (dialog.getMidiChangedHook() != nullptr);
-    dialog.getMidiChangedHook()();
+    auto* midiPage = dynamic_cast<core::MidiTab*> (dialog.getPage ("MIDI"));
+    auto* oscPage = dynamic_cast<core::OscTab*> (dialog.getPage ("OSC"));
+    ASSERT_TRUE (midiPage != nullptr && oscPage != nullptr);
+    ASSERT_TRUE (midiPage->onChange != nullptr);
+    midiPage->onChange();
     EXPECT_EQ (rig.processor.getEngine().getMidiRoute (2) & 31, 9);
 
     const auto settings = juce::parseXML (appFolder().getChildFile ("settings.xml"));
@@ -387,16 +392,16 @@ TEST (EditorHooks, TheMidiAndOscPagesApplyAndSaveTheirSettings)
     const auto oscFile = appFolder().getChildFile ("osc.xml");
     ASSERT_FALSE (oscFile.exists());
     rig.processor.getOscConfig().routes[4].address = "/y/{i}";
-    ASSERT_TRUE (dialog.onOscChanged != nullptr);
-    dialog.onOscChanged();
+    ASSERT_TRUE (oscPage->onChange != nullptr);
+    oscPage->onChange();
     rig.processor.getOscOutput().stopTimer();
 
     core::osc::OscOutputConfig oscWritten;
     core::osc::loadOscSettings (oscFile, oscWritten);
     EXPECT_TRUE (oscWritten == rig.processor.getOscConfig());
 
-    ASSERT_TRUE (dialog.getOscConnectionTest() != nullptr);
-    EXPECT_EQ (dialog.getOscConnectionTest()(), rig.processor.getOscOutput().isConnected());
+    ASSERT_TRUE (oscPage->isConnected != nullptr);
+    EXPECT_EQ (oscPage->isConnected(), rig.processor.getOscOutput().isConnected());
 
     appFolder().deleteRecursively();
 }

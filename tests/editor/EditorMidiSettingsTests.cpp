@@ -5,18 +5,6 @@
 
 using plaxels::test::findIn;
 
-namespace
-{
-juce::Button* buttonNamed (juce::Component& parent, const juce::String& text)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
-            return button;
-
-    return nullptr;
-}
-}
-
 TEST (EditorMidiSettings, AChangeOnTheMidiPageRoutesTheLanesAgain)
 {
     const plaxels::test::ScopedEnvironment cards { { "HX_INWINDOW_DIALOGS", "1" } };
@@ -28,7 +16,7 @@ TEST (EditorMidiSettings, AChangeOnTheMidiPageRoutesTheLanesAgain)
 
     auto* dialog = findIn<core::SettingsAboutDialog> (*rig.editor);
     ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (dialog->getCurrentPage(), "MIDI");
+    EXPECT_EQ (dialog->getTabs().getCurrentTabName(), juce::String ("MIDI"));
 
     // The page edits the processor's settings in place, then reports the change.
     auto& config = rig.processor.getGlobalSettings().midiOutput;
@@ -37,7 +25,7 @@ TEST (EditorMidiSettings, AChangeOnTheMidiPageRoutesTheLanesAgain)
     config.tracks[0].octaveOffset = -1;
     EXPECT_EQ (rig.processor.getEngine().getMidiRoute (0), 1 | (4 << 5)) << "nothing applied before the report";
 
-    auto* changed = buttonNamed (*dialog, "MIDI CHANGED");
+    auto* changed = plaxels::test::findButtonWithText (*dialog->getPage ("MIDI"), "MIDI CHANGED");
     ASSERT_NE (changed, nullptr);
     changed->onClick();
     EXPECT_EQ (rig.processor.getEngine().getMidiRoute (0), 6 | (3 << 5));

@@ -526,6 +526,28 @@ TEST_F (ListenedModel, HostScaleIsSavedOnceAndRestored)
     EXPECT_EQ (model.getTuningIndex(), 4);
 }
 
+TEST_F (ListenedModel, SegmentColoursReachTheSequenceInForceAndTheUsersOwnWhileTheHostDrives)
+{
+    model.setSegmentColour (7, 0xFF7A7B6E);
+    EXPECT_EQ (model.getScaleSequence().segmentColours[7], 0xFF7A7B6Eu);
+    EXPECT_EQ (bitsSinceLastCall(), (std::uint32_t) PatternModel::soundChanged);
+    EXPECT_EQ (deliveredMessages(), 1);
+
+    for (const auto outside : { -1, 8 })
+        model.setSegmentColour (outside, 0xFF000000);
+
+    EXPECT_EQ (bitsSinceLastCall(), 0u);
+
+    // What the user picks while the host drives the scale is shown now and saved with the user's own.
+    model.setHostScale (sequenceOfBars ({ 1 }), 0);
+    model.setSegmentColour (0, 0xFF123456);
+    EXPECT_EQ (model.getScaleSequence().segmentColours[0], 0xFF123456u);
+    EXPECT_EQ (model.getSavedScaleSequence().segmentColours[0], 0xFF123456u);
+    model.restoreUserScale();
+    EXPECT_EQ (model.getScaleSequence().segmentColours[0], 0xFF123456u);
+    EXPECT_EQ (model.getScaleSequence().segmentColours[7], 0xFF7A7B6Eu);
+}
+
 TEST_F (ListenedModel, ChordSettingsReachTheAudioCopyOnlyWhenTheLockIsFree)
 {
     core::ChordSettings settings;

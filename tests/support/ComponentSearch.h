@@ -34,4 +34,19 @@ inline juce::Component* findWithId (juce::Component& parent, const juce::String&
 
     return nullptr;
 }
+
+/** The first button below the parent, depth first, whose text is exactly that, or nullptr. */
+inline juce::Button* findButtonWithText (juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+
+        if (auto* deeper = findButtonWithText (*child, text))
+            return deeper;
+    }
+
+    return nullptr;
+}
 }

@@ -5,6 +5,7 @@
 #include "pages/FlatGLComponent.h"
 #include "pages/SampleDialogContent.h"
 #include "panels/SettingsAboutDialog.h"
+#include "support/ComponentSearch.h"
 #include "support/ScreenTestSupport.h"
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 using namespace plaxels::uitest;
 using core::ui::InWindowDialog;
 using plaxels::ui::SampleDialogContent;
+using plaxels::test::findButtonWithText;
 
 namespace
 {
@@ -254,7 +256,7 @@ TEST (NativeDialog, EscapeClosesIt)
     EXPECT_TRUE (waitUntilNoDialogWindow ("Native"));
 }
 
-TEST (SettingsStandIn, CloseButtonClosesTheNativeWindowAndTheCard)
+TEST (SettingsDialog, CloseButtonClosesTheNativeWindowAndTheCard)
 {
     TestWindow window ({ 0, 0, 1200, 1000 }, white);
     core::AboutInfo about;
@@ -277,9 +279,9 @@ TEST (SettingsStandIn, CloseButtonClosesTheNativeWindowAndTheCard)
         EXPECT_EQ (content->getLocalBounds(), juce::Rectangle<int> (0, 0, 600, 880)) << "it fits the screen unscaled";
         auto* dialog = dynamic_cast<core::SettingsAboutDialog*> (content);
         ASSERT_NE (dialog, nullptr);
-        EXPECT_EQ (dialog->getCurrentPage(), "OSC");
+        EXPECT_EQ (dialog->getTabs().getCurrentTabName(), juce::String ("OSC"));
 
-        clickCentreOf (*dialog->getChildComponent (dialog->getNumChildComponents() - 1));
+        clickCentreOf (*findButtonWithText (*dialog, "Close"));
         EXPECT_TRUE (waitUntilNoDialogWindow ("PLAXELS Settings"));
     }
 
@@ -291,8 +293,8 @@ TEST (SettingsStandIn, CloseButtonClosesTheNativeWindowAndTheCard)
         auto* dialog = card->getChildComponent (0)->getChildComponent (0);
         ASSERT_TRUE (pumpUntil ([&] { return dialog->isShowing(); }));
 
-        auto* closeButton = dialog->getChildComponent (dialog->getNumChildComponents() - 1);
-        ASSERT_EQ (dynamic_cast<juce::Button&> (*closeButton).getButtonText(), "Close");
+        auto* closeButton = findButtonWithText (*dialog, "Close");
+        ASSERT_NE (closeButton, nullptr);
         clickCentreOf (*closeButton);
         runPostedMessages();
         EXPECT_EQ (card, nullptr);

@@ -2,6 +2,7 @@
 
 #include "editor/KorvaneAudioProcessorEditor.h"
 #include "canvas/RailView.h"
+#include "panels/MidiTab.h"
 #include "panels/PresetSlot.h"
 #include "panels/SettingsAboutDialog.h"
 #include "processor/KorvaneAudioProcessor.h"
@@ -84,11 +85,12 @@ TEST (EditorSettingsWindow, ClosingTheEditorTakesTheNativeWindowAlongAndLateHook
 
     auto* dialog = findIn<core::SettingsAboutDialog> (*settingsWindow());
     ASSERT_NE (dialog, nullptr);
-    auto* page = dynamic_cast<Korvane::SettingsTab*> (dialog->getSettingsPage());
-    ASSERT_NE (page, nullptr);
+    auto* page = dynamic_cast<Korvane::SettingsTab*> (dialog->getPage ("Settings"));
+    auto* midiPage = dynamic_cast<core::MidiTab*> (dialog->getPage ("MIDI"));
+    ASSERT_TRUE (page != nullptr && midiPage != nullptr);
     const auto repaintHook = page->onColoursChanged;
     const auto configHook = page->onConfigChanged;
-    const auto midiHook = dialog->getMidiChangedHook();
+    const auto midiHook = midiPage->onChange;
     ASSERT_TRUE (repaintHook != nullptr && configHook != nullptr && midiHook != nullptr);
 
     editor.close();

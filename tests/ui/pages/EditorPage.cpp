@@ -241,7 +241,7 @@ juce::StringArray EditorPage::report()
     auto* settings = dialog != nullptr ? findDescendant<core::SettingsAboutDialog> (*dialog) : nullptr;
     lines.add (settings == nullptr ? juce::String ("dialog none")
                                    : "dialog " + juce::String (dialog->isOnDesktop() ? "native " : "card ") + dialog->getName()
-                                         + " page " + settings->getCurrentPage());
+                                         + " page " + settings->getTabs().getCurrentTabName());
     describeRail (content, processor.getModel(), lines);
     canvasSteps.report (*editor, lines);
     presetSteps.report (*editor, lines);
