@@ -98,9 +98,14 @@ TEST (AboutTab, TheListsTakeTheLargestSizeThatFitsAndNeverShrinkAsTheTabGrows)
         EXPECT_TRUE (size >= 9.5f && size <= 16.0f) << height;
 
         if (size > 9.5f)
+        {
             EXPECT_TRUE (fits (height, size)) << height;
+        }
+
         if (size < 16.0f)
+        {
             EXPECT_FALSE (fits (height, size + 0.5f)) << "the largest that fits: " << height;
+        }
 
         previous = size;
     }
