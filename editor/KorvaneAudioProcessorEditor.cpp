@@ -94,7 +94,6 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     glBackground->setThemeColours (laneColours());
 
     backgroundVisual = std::make_unique<Korvane::BackgroundVisualizationComponent> (model);
-    backgroundVisual->noteFeedback = feedback;
     backgroundVisual->setConfig (visualConfig);
     gateFlash = std::make_unique<Korvane::GateFlashOverlay> (model, feedback, 0.12f);
     sequencingPlane = std::make_unique<Korvane::SequencingPlaneComponent> (model, &engine);

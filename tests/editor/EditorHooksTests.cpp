@@ -239,13 +239,13 @@ TEST (EditorHooks, TheSettingsPagesConfigReachesBothBackgroundsAndTheOverlays)
         Korvane::VisualizationConfig config;
         config.glPlane = glPlane;
         config.opacity = 0.25f;
-        const auto softwareBefore = software.countCalls ("setConfig");
         gl.configChanged = false;
 
         tab->onConfigChanged (config);
         EXPECT_FLOAT_EQ (gl.getConfig().opacity, 0.25f);
         EXPECT_EQ (gl.getConfig().glPlane, glPlane);
-        EXPECT_EQ (software.countCalls ("setConfig"), softwareBefore + 1);
+        EXPECT_FLOAT_EQ (software.getConfig().opacity, 0.25f);
+        EXPECT_EQ (software.getConfig().glPlane, glPlane);
         EXPECT_EQ (plane.isSoftwarePaint(), ! glPlane);
         EXPECT_EQ (hud.isVisible(), ! glPlane);
         EXPECT_EQ (gateFlash.isVisible(), ! glPlane);

@@ -203,7 +203,7 @@ struct PulseLog
 };
 
 /** Takes the pulses waiting in the GL background's ring (nothing else reads it here) and counts
-    the notes the software layer heard. */
+    the notes the software layer heard: each made a burst (its timer does not run here). */
 PulseLog pulseLog (EditorRig& rig)
 {
     auto& ring = rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground").getPulseRing();
@@ -214,7 +214,7 @@ PulseLog pulseLog (EditorRig& rig)
     while (ring.pop (pulse))
         ++log.queued;
 
-    log.notes = visual.countCalls ("noteTriggered");
+    log.notes = (int) visual.getBursts().size();
     return log;
 }
 }
@@ -259,7 +259,16 @@ TEST (EditorTimer, SendsOnePulsePerNewPlaxelOfALane)
     lane.velocity = 127;
     lane.plaxelId = a;
     tick (rig);
-    EXPECT_TRUE (rig.view<Korvane::BackgroundVisualizationComponent> ("backgroundVisual").getCalls().contains ("noteTriggered 1 0.3 0.5 1 0"));
+    const auto& layer = rig.view<Korvane::BackgroundVisualizationComponent> ("backgroundVisual");
+    ASSERT_EQ (layer.getBursts().size(), 1u);
+    const auto& burst = layer.getBursts()[0];
+    EXPECT_EQ (burst.lane, 1);
+    EXPECT_FLOAT_EQ (burst.x, 0.3f);
+    EXPECT_FLOAT_EQ (burst.y, 0.5f);
+    EXPECT_FLOAT_EQ (burst.velocity, 1.0f);
+    EXPECT_EQ (layer.getParticles().size(), 8u) << "velocity 1 at the default particle intensity";
+    EXPECT_FLOAT_EQ (layer.getWaveforms()[1].level, 0.8f);
+    EXPECT_NE (layer.getWaveforms()[1].velocities[0], 0.0f) << "the wave kicked at loop phase 0";
 
     Korvane::PulseEvent pulse;
     ASSERT_TRUE (rig.view<Korvane::OpenGLBackgroundComponent> ("glBackground").getPulseRing().pop (pulse));
@@ -283,7 +292,8 @@ TEST (EditorTimer, AFullPulseRingStillTellsTheSoftwareLayer)
 
     const auto log = pulseLog (rig);
     EXPECT_EQ (log.queued, Korvane::PulseRing::numSlots - 1) << "nothing reads the ring";
-    EXPECT_EQ (log.notes, 40);
+    // Each silent note leaves one particle (the bursts stop at 20).
+    EXPECT_EQ (rig.view<Korvane::BackgroundVisualizationComponent> ("backgroundVisual").getParticles().size(), 40u);
 }
 
 //==============================================================================

@@ -129,7 +129,8 @@ bool BackgroundSteps::waitForFrames (const Korvane::OpenGLBackgroundComponent& b
     return background.getFramesDrawn() >= target;
 }
 
-void BackgroundSteps::report (const Korvane::OpenGLBackgroundComponent& background, juce::StringArray& lines) const
+void BackgroundSteps::report (const Korvane::OpenGLBackgroundComponent& background,
+                              const Korvane::BackgroundVisualizationComponent* layer, juce::StringArray& lines) const
 {
     const auto& rendered = background.getRenderReport();
 
@@ -152,6 +153,18 @@ void BackgroundSteps::report (const Korvane::OpenGLBackgroundComponent& backgrou
     {
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - countStartMs) / 1000.0;
         lines.add ("glFramesPerSecond " + juce::String ((double) (background.getFramesDrawn() - framesAtCount) / seconds, 1));
+    }
+
+    if (layer != nullptr)
+    {
+        juce::StringArray levels;
+
+        for (const auto& wave : layer->getWaveforms())
+            levels.add (juce::String (wave.level, 3));
+
+        lines.add ("layerParticles " + juce::String ((int) layer->getParticles().size()));
+        lines.add ("layerBursts " + juce::String ((int) layer->getBursts().size()));
+        lines.add ("layerLevels " + levels.joinIntoString (" "));
     }
 }
 }

@@ -22,8 +22,9 @@ namespace plaxels::ui
     ring, 'glFirstFramePulses N' by the first frame of the latest context, 'glEnvelope E',
     'glBrightness B', 'glPath flat|bloom|direct|none' of the last frame, 'glBlurPasses N'), the
     paths 'path' noted ('glPaths P...'), the GL objects of closed contexts where
-    HX_PLAXELS_TEST_GL_CENSUS is set ('glObjects made M left L contexts C') and, after
-    'count-frames', 'glFramesPerSecond F' over the time since that step. */
+    HX_PLAXELS_TEST_GL_CENSUS is set ('glObjects made M left L contexts C'), after
+    'count-frames', 'glFramesPerSecond F' over the time since that step, and what the software
+    layer holds ('layerParticles N', 'layerBursts N', 'layerLevels L0 L1 L2 L3'). */
 class BackgroundSteps
 {
 public:
@@ -31,7 +32,8 @@ public:
         vain. */
     bool perform (Korvane::OpenGLBackgroundComponent& background, Korvane::BackgroundVisualizationComponent* layer,
                   const juce::String& verb, const juce::String& argument);
-    void report (const Korvane::OpenGLBackgroundComponent& background, juce::StringArray& lines) const;
+    void report (const Korvane::OpenGLBackgroundComponent& background, const Korvane::BackgroundVisualizationComponent* layer,
+                 juce::StringArray& lines) const;
 
     /** Runs the message loop until the render thread has drawn that many more frames; false
         when it did not within 10 s. */

@@ -235,7 +235,7 @@ juce::StringArray EditorPage::report()
     lines.add ("tooltip " + shownTooltip());
 
     if (auto* background = findDescendant<Korvane::OpenGLBackgroundComponent> (*editor))
-        backgroundSteps.report (*background, lines);
+        backgroundSteps.report (*background, findDescendant<Korvane::BackgroundVisualizationComponent> (*editor), lines);
 
     auto* dialog = editor->getOpenDialog();
     auto* settings = dialog != nullptr ? findDescendant<core::SettingsAboutDialog> (*dialog) : nullptr;

@@ -70,7 +70,7 @@ public:
     juce::StringArray report() override
     {
         juce::StringArray lines;
-        steps.report (background, lines);
+        steps.report (background, nullptr, lines);
         return lines;
     }
 
