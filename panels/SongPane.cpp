@@ -8,7 +8,8 @@ namespace core::ui
 {
 namespace
 {
-constexpr int margin = 12, top = 8, headerHeight = 44, headerGap = 8, columnGap = 10;
+// Each grid keeps half the gap between them when it takes half the pane.
+constexpr int margin = 12, top = 8, headerHeight = 44, headerGap = 8, columnGap = 10, halfGap = 5;
 constexpr int narrowWidth = 620, presetColumnMin = 260, presetColumnMax = 700;
 }
 
@@ -36,7 +37,7 @@ SongPane::Columns SongPane::layoutColumns (int width, int height)
 
     if (w < narrowWidth && rest > w)
     {
-        const auto p = juce::jmax (0, juce::jmin (rest, rest / 2 - 5));
+        const auto p = juce::jmax (0, juce::jmin (rest, rest / 2 - halfGap));
         const auto g = juce::jmin (rest - p, columnGap);
         columns.presets = { margin, y, w, p };
         columns.steps = { margin, y + p + g, w, rest - p - g };
@@ -46,8 +47,8 @@ SongPane::Columns SongPane::layoutColumns (int width, int height)
     const auto half = w / 2;
     auto p = juce::jmin (half, presetColumnMin);
 
-    if (half - 5 >= p)
-        p = juce::jmin (half - 5, presetColumnMax);
+    if (half - halfGap >= p)
+        p = juce::jmin (half - halfGap, presetColumnMax);
 
     p = juce::jmin (p, w);
     const auto g = juce::jmin (w - p, columnGap);

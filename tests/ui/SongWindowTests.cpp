@@ -374,7 +374,8 @@ TEST_F (SongWindow, AStepTakesABarPerTapAndGoesWhenHeldAndTheOnlyStepOfAPlayingS
                            + "; song-clock 1600; song-ticks 1; " + release (0) + "; mark held600; " + press (0)
                            + "; song-clock 2300; song-ticks 1; mark held700; " + release (0) + "; mark released; "
                            + click (stepCell (0).getCentre()) + "; " + click (stepCell (0).getCentre()) + "; mark tapped; " + press (0)
-                           + "; song-clear; " + release (0) + "; mark cleared")
+                           + "; song-clear; " + release (0) + "; mark cleared; " + tapPreset (2) + "; clickgrid "
+                           + at (stepCell (0).getCentre()) + ",0,0,16,1; mark wrapped")
                           .run;
 
     EXPECT_EQ (valueAt (taps, "held600", "songSteps"), juce::String ("Drifter:2,Prime Numbers:1")) << "a tap";
@@ -384,9 +385,7 @@ TEST_F (SongWindow, AStepTakesABarPerTapAndGoesWhenHeldAndTheOnlyStepOfAPlayingS
     EXPECT_EQ (valueAt (taps, "cleared", "songSteps"), juce::String());
     EXPECT_EQ (valueAt (taps, "cleared", "songCounts"), juce::String ("6 PRESETS|0 STEPS  0 BARS"));
 
-    // Sixteen bars wrap to one.
-    const auto wrapped = run (openSong + "; " + tapPreset (2) + "; clickgrid " + at (stepCell (0).getCentre()) + ",0,0,16,1").run;
-    EXPECT_EQ (wrapped.value ("songSteps"), juce::String ("Rising Pitches:1"));
+    EXPECT_EQ (valueAt (taps, "wrapped", "songSteps"), juce::String ("Rising Pitches:1")) << "sixteen bars wrap to one";
 
     const auto stopping = run (openSong + "; " + tapPreset (1) + "; play; blocks 1; " + click (playButton) + "; blocks 256; mark playing; shot; "
                                "song-ticks 0; song-clock 1000; " + press (0) + "; song-clock 1651; song-ticks 1; mark removed; "
