@@ -2,6 +2,7 @@
 
 #include "editor/HudTheme.h"
 #include "engine/synth/TimbreMath.h"
+#include "sound/LiveLife.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,21 +85,14 @@ SkylineTile::Picture SkylineTile::makePicture()
     const auto frequency = hasHit ? juce::jmax (hit.frequency, 20.0f) : 440.0f * std::exp2 ((float) (pianoKey - 69) / 12.0f);
     picture.cutoff = pianoMode ? voice.topHarmonic (frequency) : voice.partialCutoff();
 
-    if (hasHit)
+    if (const auto phase = hasHit ? lifePhaseOf (voice, hit) : std::nullopt)
     {
-        const auto length = SkyParameters::lifeSecondsAtRate (voice.lifeRate, voice.lifeLength);
-        bool ended = false;
-        const auto position = lifePosition (hit.sinceHit, hit.heldFor, length, voice.hold, voice.lingerTime(), ended);
-
-        if (! ended)
-        {
-            float stroke = 1.0f, level = 1.0f;
-            voice.sampleLife (position / length, stroke, level);
-            picture.live = true;
-            picture.sinceHit = hit.sinceHit;
-            picture.loudness = clamp01 (level) * clamp01 (level);
-            picture.liveCutoff = strokeHarmonic (stroke, picture.cutoff);
-        }
+        float stroke = 1.0f, level = 1.0f;
+        voice.sampleLife (*phase, stroke, level);
+        picture.live = true;
+        picture.sinceHit = hit.sinceHit;
+        picture.loudness = clamp01 (level) * clamp01 (level);
+        picture.liveCutoff = strokeHarmonic (stroke, picture.cutoff);
     }
 
     return picture;

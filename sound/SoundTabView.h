@@ -7,6 +7,7 @@
 #include "processor/document/KitParameters.h"
 #include "processor/document/VoiceParams.h"
 #include "sound/ChordTile.h"
+#include "sound/HitInfo.h"
 #include "sound/KitLoopTile.h"
 #include "sound/LifeTile.h"
 #include "sound/OutFaderTile.h"
@@ -89,6 +90,19 @@ public:
     bool isKitMode() const noexcept { return kitMode; }
     int getTimerHz() const noexcept { return timerHz; }
 
+    //==============================================================================
+    // What plays, from the processor's note feedback (SoundTabViewFeedback.cpp).
+    /** The last note of colour 0..3 (clamped). */
+    HitInfo hitInfoForColour (int colour) const;
+    /** The newest note of a slot; with includeLinkedChord the chord voices count for the shared
+        slot while the voices are linked with the chord. HX_PLAXELS_UITEST_HIT, read once per run,
+        replaces every slot's. */
+    HitInfo slotHitInfo (int slot, bool includeLinkedChord) const;
+    /** The slot's newest note for the skyline tile. */
+    SkyLive skyLive (int slot) const;
+    /** Up to twelve recent notes of the slot, newest first, for the life tile. */
+    SkyLives skyLives (int slot) const;
+
     /** The "SHAPE + STRUM" tile. */
     ChordTile& getShapeTile() noexcept { return shapeTile; }
 
@@ -157,6 +171,8 @@ private:
     std::pair<float, float> pianoPairOfSlot (int slot) const;
     /** The lane's colour for 0..3, the text colour for the chord and shared slots. */
     juce::Colour slotColour (int slot) const;
+    /** The voices are linked with the chord included. */
+    bool chordInLink() const;
 
     //==============================================================================
     // The builders and refreshes of the tiles (SoundTabViewBuilders.cpp, SoundTabViewVoicePads.cpp).
@@ -170,10 +186,23 @@ private:
     void applyVoiceEdit (int slot, const SkyParameters& sky);
     /** The sampled piano's partials for a key into the voice; false while no bank is loaded. */
     bool pianoHarmonics (int key, SkyParameters& voice);
-    /** The synth fader's drag: the slot's voice with the new level and send, published. */
+    /** The synth fader's drag: the slot's voice with the new level and send, published, and
+        recorded while the slot's fader loop records. */
     void setVoiceLevelSend (int slot, float level, float send);
+    /** The slot's voice with a new level and send, published and shown. */
+    void storeVoiceLevelSend (int slot, float level, float send);
     /** The piano fader's drag: the slot's piano pair; the piano reads it from the document. */
     void setPianoLevelSend (int slot, float level, float send);
+    /** The skyline's PIANO switch: the slot plays the sampled piano (on) or the synth, and the
+        fader shown after the switch starts from the LEVEL and SEND of the one before. */
+    void setPianoMode (int slot, bool on);
+    /** The synth fader's meter: the newest note's loudness on the slot's life, by velocity and
+        the voice's level; 0 without a note or once its life ended. */
+    float envelopeMeter (int slot) const;
+    /** The piano fader's meter: the newest note falling over 700 ms, faster once released. */
+    float pianoMeterOfSlot (int slot) const;
+    /** The lowest and highest SEND of the slot's playing fader loop; false unless it plays. */
+    bool faderLoopValues (int slot, float& low, float& high) const;
     /** Adds the kit tiles (loop, CHOP, fader, CRUSH) as hidden children. */
     void buildKitTiles();
     /** Adds the WHEN and SHAPE + STRUM tiles as hidden children. */

@@ -10,10 +10,16 @@ void SoundTabView::buildVoicePads (VoicePads& pads, std::function<Slot()> curren
     const auto edited = [this, currentSlot] (const SkyParameters& sky) { applyVoiceEdit (currentSlot(), sky); };
     pads.skyline.source = source;
     pads.skyline.onChange = edited;
+    pads.skyline.live = [this, currentSlot] { return skyLive (currentSlot()); };
+    pads.skyline.onPianoSwitch = [this, currentSlot] (bool on) { setPianoMode (currentSlot(), on); };
     pads.skyline.pianoHarmonics = [this] (int key, SkyParameters& voice) { return pianoHarmonics (key, voice); };
     pads.life.source = source;
     pads.life.onChange = edited;
+    pads.life.lives = [this, currentSlot] { return skyLives (currentSlot()); };
+    pads.synthFader.meter = [this, currentSlot] { return envelopeMeter (currentSlot()); };
     pads.synthFader.onChange = [this, currentSlot] (float level, float send) { setVoiceLevelSend (currentSlot(), level, send); };
+    pads.synthFader.loopRange = [this, currentSlot] (float& low, float& high) { return faderLoopValues (currentSlot(), low, high); };
+    pads.pianoFader.meter = [this, currentSlot] { return pianoMeterOfSlot (currentSlot()); };
     pads.pianoFader.onChange = [this, currentSlot] (float level, float send) { setPianoLevelSend (currentSlot(), level, send); };
 
     for (auto [tile, id] : { std::pair<juce::Component*, const char*> (&pads.skyline, "skyline"), { &pads.life, "life" },
@@ -36,7 +42,7 @@ void SoundTabView::storeVoiceOfSlot (int slot, const VoiceParams& voice)
     else if (slot == sharedSlot)
         model.setSharedVoice (voice);
     else
-        model.setColourVoice (juce::jlimit (0, 3, slot), voice);
+        model.setColourVoice (juce::jlimit (0, numColourLanes - 1, slot), voice);
 }
 
 void SoundTabView::applyVoiceEdit (int slot, const SkyParameters& sky)
@@ -63,6 +69,11 @@ bool SoundTabView::pianoHarmonics (int key, SkyParameters& voice)
 
 void SoundTabView::setVoiceLevelSend (int slot, float level, float send)
 {
+    storeVoiceLevelSend (slot, level, send);
+}
+
+void SoundTabView::storeVoiceLevelSend (int slot, float level, float send)
+{
     auto voice = voiceOfSlot (slot);
     voice.level = level;
     voice.send = send;
@@ -85,7 +96,7 @@ void SoundTabView::setPianoLevelSend (int slot, float level, float send)
     }
     else
     {
-        const auto colour = juce::jlimit (0, 3, slot);
+        const auto colour = juce::jlimit (0, numColourLanes - 1, slot);
         auto lane = model.getColourConfig (colour);
         lane.pianoLevel = level;
         lane.pianoSend = send;
@@ -93,5 +104,40 @@ void SoundTabView::setPianoLevelSend (int slot, float level, float send)
     }
 
     voicePads.pianoFader.repaint();
+}
+
+void SoundTabView::setPianoMode (int slot, bool on)
+{
+    if (on)
+    {
+        const auto& voice = voiceOfSlot (slot);
+        setPianoLevelSend (slot, voice.level, voice.send);
+    }
+    else
+    {
+        const auto [level, send] = pianoPairOfSlot (slot);
+        storeVoiceLevelSend (slot, level, send);
+    }
+
+    const auto source = on ? ColourConfig::pianoSource : ColourConfig::synthSource;
+
+    if (slot == chordSlot)
+    {
+        model.setChordVoiceMode (source);
+    }
+    else if (slot == sharedSlot)
+    {
+        model.setSharedVoiceMode (source);
+    }
+    else
+    {
+        const auto colour = juce::jlimit (0, numColourLanes - 1, slot);
+        auto lane = model.getColourConfig (colour);
+        lane.voiceSource = source;
+        model.setColourConfig (colour, lane);
+    }
+
+    processor.pushSynthParameters();
+    refreshFromModel();
 }
 }
