@@ -657,13 +657,15 @@ std::vector<juce::Colour> settledScreenAround (juce::Point<int> centre, int radi
     }
 }
 
-/** Clicks a point of the bundle's editor and keeps the message loop running until the screen
-    around watched, settled before the click, changes: what the click opens, closes or lights has
-    been drawn, so the click has been handled. True when it did. */
+/** Moves the pointer to a point of the bundle's editor, clicks it and keeps the message loop
+    running until the screen around watched, settled with the pointer there, changes: what the
+    click opens, closes or lights has been drawn, so the click has been handled; a hover look is
+    not taken for it. True when it did. */
 bool clickAndAwaitScreen (juce::Point<int> click, juce::Point<int> watched, int radius = 6)
 {
+    xdotool ("mousemove " + juce::String (click.x) + " " + juce::String (click.y));
     const auto before = settledScreenAround (watched, radius);
-    xdotool ("mousemove " + juce::String (click.x) + " " + juce::String (click.y) + " click 1");
+    xdotool ("click 1");
     const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
 
     while (screenAround (watched, radius) == before)
@@ -710,15 +712,15 @@ TEST (PluginHostState, RailEditsClickedInTheBundlesEditorPlayAndSurviveARestoreI
 
     // A loaded machine can take a while to handle a click: each click waits until what it opens
     // or closes is drawn, each edit until it is in the saved document. The canvas's tap closes
-    // the flyout only from the message loop, and a click before that would land on its backdrop;
-    // the pointer goes there first, so that only the closing changes the flyout's place.
-    const juce::Point<int> rangeShift { 703, 213 }, quarter { 801, 231 };
-    ASSERT_TRUE (clickAndAwaitScreen ({ 1088, 204 }, rangeShift)) << "the RANGE flyout did not show";
+    // the flyout only from the message loop, and a click before that would land on its backdrop.
+    // What is watched is each chip's arrow, which lights while its flyout is open: it lies on the
+    // rail, away from the background's moving sphere.
+    const juce::Point<int> rangeArrow { 1155, 203 }, quantArrow { 1261, 203 };
+    ASSERT_TRUE (clickAndAwaitScreen ({ 1088, 204 }, rangeArrow, 3)) << "the RANGE flyout did not show";
     xdotool ("mousemove 703 213 click 1");
     ASSERT_TRUE (pumpUntilSaved (*plugin, [] (const Korvane::PatternModel& m) { return m.getColourConfig (0).noteLow == 60; }));
-    xdotool ("mousemove 427 320");
-    ASSERT_TRUE (clickAndAwaitScreen ({ 427, 320 }, rangeShift)) << "the RANGE flyout did not close";
-    ASSERT_TRUE (clickAndAwaitScreen ({ 1219, 204 }, quarter)) << "the QUANT flyout did not show";
+    ASSERT_TRUE (clickAndAwaitScreen ({ 427, 320 }, rangeArrow, 3)) << "the RANGE flyout did not close";
+    ASSERT_TRUE (clickAndAwaitScreen ({ 1219, 204 }, quantArrow, 3)) << "the QUANT flyout did not show";
     xdotool ("mousemove 801 231 click 1");
     ASSERT_TRUE (pumpUntilSaved (*plugin, [] (const Korvane::PatternModel& m) { return m.getColourConfig (0).quantise == 3; }));
 
