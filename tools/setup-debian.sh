@@ -16,6 +16,8 @@ packages=(
     yoshimi-data locales-all
     # The piano recordings packed into the embedded bank.
     musescore-general-soundfont-small
+    # FluidSynth, which the piano benchmark measures beside the piano voices.
+    libfluidsynth-dev
     # Real drum loops (CC0) for the kit tests.
     sonic-pi-samples
 )
