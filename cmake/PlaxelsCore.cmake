@@ -17,12 +17,14 @@ find_package (X11 REQUIRED)
 
 # The hot DSP is compiled for several instruction sets side by side (engine/DspPath.h). Fused
 # multiply-adds where the compiler chose them would round what is carried from sample to sample
-# (the oscillators, the envelopes, the delay's feedback) differently on the paths with FMA, so
-# that they drift apart from the SSE2 path: those files fuse only where they say so.
+# (the oscillators, the envelopes, the delay's feedback, the piano's filters) differently on the
+# paths with FMA, so that they drift apart from the SSE2 path: those files fuse only where they
+# say so.
 set_source_files_properties (
     "${CMAKE_SOURCE_DIR}/engine/DspMix.cpp"
     "${CMAKE_SOURCE_DIR}/engine/synth/SynthVoice.cpp"
     "${CMAKE_SOURCE_DIR}/engine/fx/ModulatedDelay.cpp"
+    "${CMAKE_SOURCE_DIR}/engine/piano/PianoVoice.cpp"
     PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 
 # The HUD typefaces, committed as TrueType files (tools/fetch-hud-fonts.sh made them).

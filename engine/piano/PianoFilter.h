@@ -18,15 +18,30 @@ struct PianoFilter
         the widest it may. */
     void setCutoff (float cutoff, float q, double sampleRate) noexcept
     {
+        turnOnFor (cutoff);
+
+        if (enabled)
+            setWarpedCutoff (warpedCutoff (cutoff, sampleRate), q);
+    }
+
+    /** The part of setCutoff that turns the filter on. */
+    void turnOnFor (float cutoff) noexcept
+    {
         if (cutoff > 0.0f)
             enabled = true;
+    }
 
-        if (! enabled)
-            return;
-
+    /** The cutoff that setCutoff puts in force, warped to the digital filter's frequency. */
+    static float warpedCutoff (float cutoff, double sampleRate) noexcept
+    {
         const auto widest = (float) (widestFraction * sampleRate);
         const auto hz = cutoff > 0.0f ? clampNanSafe (cutoff, lowestHz, widest) : widest;
-        const auto g = (float) std::tan (3.141592653589793 * hz / sampleRate);
+        return (float) std::tan (3.141592653589793 * hz / sampleRate);
+    }
+
+    /** setCutoff with the warped cutoff already known. */
+    void setWarpedCutoff (float g, float q) noexcept
+    {
         const auto r = 1.0f / clampNanSafe (q, lowestQ, highestQ);
         a1 = 1.0f / (1.0f + g * (g + r));
         a2 = g * a1;
@@ -40,11 +55,11 @@ struct PianoFilter
         ic1[0] = ic1[1] = ic2[0] = ic2[1] = 0.0f;
     }
 
-    /** One sample of channel 0 (left) or 1 (right). */
-    float process (float x, int channel) noexcept
+    /** One sample through the filter with coefficients a1..a3 and states s1 and s2, on floats or
+        on lanes of them (a channel each). */
+    template <typename Value>
+    static Value process (Value x, Value& s1, Value& s2, Value a1, Value a2, Value a3) noexcept
     {
-        auto& s1 = ic1[channel];
-        auto& s2 = ic2[channel];
         const auto d = x - s2;
         const auto band = a1 * s1 + a2 * d;
         const auto low = s2 + a2 * s1 + a3 * d;

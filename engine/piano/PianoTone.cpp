@@ -21,7 +21,17 @@ constexpr float fullyOpenHz = 24000.0f;
 constexpr float secondFilterQ = 1.33f;
 }
 
+float velocityLoudness (float velocity) noexcept
+{
+    return std::pow (10.0f, velocityDecibels (velocity) / 20.0f);
+}
+
 PianoTone computeLayerTone (const LayerToneSettings& settings, const PianoToneInput& input) noexcept
+{
+    return computeLayerTone (settings, input, velocityLoudness (input.velocity));
+}
+
+PianoTone computeLayerTone (const LayerToneSettings& settings, const PianoToneInput& input, float loudness) noexcept
 {
     PianoTone tone;
     const auto& sky = settings.sky;
@@ -32,7 +42,7 @@ PianoTone computeLayerTone (const LayerToneSettings& settings, const PianoToneIn
     sky.sampleLife (position / settings.lifeLength, stroke, level);
 
     const auto lifeLevel = clamp01 (level);
-    tone.gain = lifeLevel * lifeLevel * std::pow (10.0f, velocityDecibels (input.velocity) / 20.0f);
+    tone.gain = lifeLevel * lifeLevel * loudness;
 
     if (settings.filterOpen)
         return tone;

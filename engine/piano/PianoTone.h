@@ -31,4 +31,11 @@ struct PianoTone
 /** The tone of a piano voice played with a lane's settings: the level along the life squared,
     louder for soft notes and softer for hard ones, and both filters placed by the stroke. */
 PianoTone computeLayerTone (const LayerToneSettings& settings, const PianoToneInput& input) noexcept;
+
+/** computeLayerTone with the loudness of the input's velocity already known: a voice's velocity
+    never changes, so it works it out once. */
+PianoTone computeLayerTone (const LayerToneSettings& settings, const PianoToneInput& input, float loudness) noexcept;
+
+/** The gain factor a velocity (0..1) adds to the tone: louder for soft notes, softer for hard ones. */
+float velocityLoudness (float velocity) noexcept;
 }

@@ -1,10 +1,13 @@
 #include "engine/piano/PianoVoice.h"
 
+#include "engine/DspPath.h"
 #include "engine/piano/PianoTone.h"
 #include "processor/document/ValueClamps.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace Korvane
 {
@@ -30,6 +33,67 @@ double readLimit (const core::dsp::PianoZone& zone) noexcept
 {
     return (double) zone.frameCount - 1.0;
 }
+
+// A sample is read as one register of four lanes: {layer A, layer B} x {left, right}; the two
+// channels then go through the filters as lanes of one register. Every lane computes what the
+// scalar read and filter compute, in their order, so that every path gives the same output. The
+// helpers are inlined into the code of their path, so that their calling convention never applies.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef float Lanes __attribute__ ((vector_size (4 * sizeof (float))));
+typedef std::int16_t Frames16 __attribute__ ((vector_size (8 * sizeof (std::int16_t))));
+typedef std::int16_t Point16 __attribute__ ((vector_size (4 * sizeof (std::int16_t))));
+
+/** Point 0..3 (frames frame - 1 .. frame + 2) of the read, from the four stereo frames of each
+    layer: {A left, A right, B left, B right}. */
+template <int point>
+PLAXELS_DSP_INLINE inline Lanes pointOf (Frames16 a, Frames16 b) noexcept
+{
+    const Point16 values = __builtin_shufflevector (a, b, 2 * point, 2 * point + 1, 8 + 2 * point, 9 + 2 * point);
+    return __builtin_convertvector (values, Lanes);
+}
+
+PLAXELS_DSP_INLINE inline Frames16 loadFrames (const std::int16_t* source) noexcept
+{
+    Frames16 frames;
+    std::memcpy (&frames, source, sizeof (frames));
+    return frames;
+}
+
+/** body (std::true_type) or body (std::false_type), so that a flag that holds for a whole run is
+    decided once, outside its loop. */
+template <typename Body>
+PLAXELS_DSP_INLINE inline void withFlag (bool flag, Body&& body) noexcept
+{
+    if (flag)
+        body (std::true_type {});
+    else
+        body (std::false_type {});
+}
+
+/** A filter's coefficients and states on the lanes of the two channels (lanes 2 and 3 repeat them). */
+struct FilterLanes
+{
+    explicit FilterLanes (const PianoFilter& filter) noexcept
+        : a1 { filter.a1, filter.a1, filter.a1, filter.a1 },
+          a2 { filter.a2, filter.a2, filter.a2, filter.a2 },
+          a3 { filter.a3, filter.a3, filter.a3, filter.a3 },
+          s1 { filter.ic1[0], filter.ic1[1], filter.ic1[0], filter.ic1[1] },
+          s2 { filter.ic2[0], filter.ic2[1], filter.ic2[0], filter.ic2[1] }
+    {
+    }
+
+    PLAXELS_DSP_INLINE Lanes process (Lanes x) noexcept { return PianoFilter::process (x, s1, s2, a1, a2, a3); }
+
+    void storeStates (PianoFilter& filter) const noexcept
+    {
+        filter.ic1[0] = s1[0];
+        filter.ic1[1] = s1[1];
+        filter.ic2[0] = s2[0];
+        filter.ic2[1] = s2[1];
+    }
+
+    Lanes a1, a2, a3, s1, s2;
+};
 }
 
 void PianoVoice::start (const core::dsp::PianoKeyGroup& group, const Start& how) noexcept
@@ -78,6 +142,7 @@ void PianoVoice::start (const core::dsp::PianoKeyGroup& group, const Start& how)
     level = 1.0f;
     velocity = c / 127.0f;
     velocityGain = 0.73f * velocity * velocity + 0.27f;
+    toneLoudness = velocityLoudness (velocity);
     rate = std::exp2 (((double) how.key - layerA->rootKey + how.detune + layerA->tuneCents / 100.0) / 12.0)
            * how.bankSampleRate / how.hostSampleRate;
     position = 0.0;
@@ -115,7 +180,7 @@ void PianoVoice::updateTone (const LayerToneSettings& tone, double hostSampleRat
     input.releaseSeconds = releaseSample < 0 ? -1.0f : (float) (releaseSample / hostSampleRate);
     input.velocity = velocity;
 
-    const auto shaped = computeLayerTone (tone, input);
+    const auto shaped = computeLayerTone (tone, input, toneLoudness);
     const auto g = clampNanSafe (shaped.gain, 0.0f, highestToneGain);
 
     if (toneGain < 0.0f)
@@ -128,8 +193,30 @@ void PianoVoice::updateTone (const LayerToneSettings& tone, double hostSampleRat
         toneGainStep = (g - toneGain) / (float) controlPeriodSamples;
     }
 
-    filters[0].setCutoff (shaped.cutoff1, shaped.q1, hostSampleRate);
-    filters[1].setCutoff (shaped.cutoff2, shaped.q2, hostSampleRate);
+    auto& [first, second] = filters;
+
+    if (shaped.cutoff1 == shaped.cutoff2)
+    {
+        // The filters share the cutoff the tone gives both: it is warped once.
+        first.turnOnFor (shaped.cutoff1);
+        second.turnOnFor (shaped.cutoff2);
+
+        if (first.enabled || second.enabled)
+        {
+            const auto warped = PianoFilter::warpedCutoff (shaped.cutoff1, hostSampleRate);
+
+            if (first.enabled)
+                first.setWarpedCutoff (warped, shaped.q1);
+
+            if (second.enabled)
+                second.setWarpedCutoff (warped, shaped.q2);
+        }
+    }
+    else
+    {
+        first.setCutoff (shaped.cutoff1, shaped.q1, hostSampleRate);
+        second.setCutoff (shaped.cutoff2, shaped.q2, hostSampleRate);
+    }
 
     if (shaped.ended)
         lifeEnded = true;
@@ -140,18 +227,26 @@ void PianoVoice::updateTone (const LayerToneSettings& tone, double hostSampleRat
 void PianoVoice::render (float* left, float* right, int numSamples, float gain, const LayerToneSettings& tone,
                          double hostSampleRate) noexcept
 {
+    runOnDspPath ([&] (auto path) PLAXELS_DSP_INLINE { renderOn (path, left, right, numSamples, gain, tone, hostSampleRate); });
+}
+
+template <typename Path>
+PLAXELS_DSP_INLINE inline void PianoVoice::renderOn (Path path, float* left, float* right, int numSamples, float gain,
+                                                     const LayerToneSettings& tone, double hostSampleRate) noexcept
+{
     for (int done = 0; done < numSamples && active;)
     {
         if (toneCountdown <= 0)
             updateTone (tone, hostSampleRate);
 
         const auto run = std::min (numSamples - done, toneCountdown);
-        renderRun (left + done, right + done, run, gain);
+        renderRun (path, left + done, right + done, run, gain);
         done += run;
     }
 }
 
-void PianoVoice::renderRun (float* left, float* right, int numSamples, float gain) noexcept
+template <typename Path>
+PLAXELS_DSP_INLINE inline void PianoVoice::renderRun (Path, float* left, float* right, int numSamples, float gain) noexcept
 {
     // The voice's running values stay in registers through the run: the output may not alias them.
     const auto scaleA = velocityGain * gainA * gain * int16Scale;
@@ -160,15 +255,17 @@ void PianoVoice::renderRun (float* left, float* right, int numSamples, float gai
     const auto limitB = layerB != nullptr ? readLimit (*layerB) : -1.0;
     const auto* framesA = firstFrame (*layerA);
     const auto* framesB = layerB != nullptr ? firstFrame (*layerB) : nullptr;
-    const auto fading = lifeEnded || forcedFade;
     const auto step = toneGainStep;
+    const auto fadeFactor = releaseFactor;
+    const auto advance = rate;
     auto at = position;
     auto fade = level;
     auto shaping = toneGain;
-    PianoFilter first = filters[0], second = filters[1];
+    FilterLanes first (filters[0]), second (filters[1]);
     int s = 0;
+    bool faded = false;
 
-    for (; s < numSamples; ++s)
+    while (s < numSamples && ! faded)
     {
         // Compared before the position becomes an index, so that no position reads outside.
         const bool readsA = at < limitA;
@@ -180,56 +277,56 @@ void PianoVoice::renderRun (float* left, float* right, int numSamples, float gai
             break;
         }
 
-        const auto frame = (int) at;
-        const auto fraction = (float) (at - frame);
-        float l = 0.0f, r = 0.0f, bl, br;
+        // A layer that is not read takes the other's frames at a scale of 0, which adds nothing.
+        const auto* lanesA = readsA ? framesA : framesB;
+        const auto* lanesB = readsB ? framesB : framesA;
+        const auto laneScaleA = readsA ? scaleA : 0.0f;
+        const auto laneScaleB = readsB ? scaleB : 0.0f;
+        const Lanes scales { laneScaleA, laneScaleA, laneScaleB, laneScaleB };
+        const auto limit = readsA && readsB ? std::min (limitA, limitB) : (readsA ? limitA : limitB);
 
-        if (readsA)
+        const auto loop = [&] (auto fading, auto firstOn, auto secondOn) PLAXELS_DSP_INLINE
         {
-            cubicSampleStereo16 (framesA, frame, fraction, l, r);
-            l *= scaleA;
-            r *= scaleA;
-        }
-
-        if (readsB)
-        {
-            cubicSampleStereo16 (framesB, frame, fraction, bl, br);
-            l += bl * scaleB;
-            r += br * scaleB;
-        }
-
-        const auto shape = fade * shaping;
-        l *= shape;
-        r *= shape;
-
-        if (first.enabled)
-        {
-            l = first.process (l, 0);
-            r = first.process (r, 1);
-        }
-
-        if (second.enabled)
-        {
-            l = second.process (l, 0);
-            r = second.process (r, 1);
-        }
-
-        left[s] += l;
-        right[s] += r;
-        at += rate;
-        shaping += step;
-
-        if (fading)
-        {
-            fade *= releaseFactor;
-
-            if (fade * shaping < silentLevel)
+            for (; s < numSamples && at < limit; ++s)
             {
-                active = false;
-                ++s;
-                break;
+                const auto frame = (int) at;
+                const auto fraction = (float) (at - frame);
+                const auto a = loadFrames (lanesA + 2 * (frame - 1));
+                const auto b = loadFrames (lanesB + 2 * (frame - 1));
+                auto x = cubicRead (fraction, pointOf<0> (a, b), pointOf<1> (a, b), pointOf<2> (a, b), pointOf<3> (a, b)) * scales;
+                x = (x + __builtin_shufflevector (x, x, 2, 3, 0, 1)) * (fade * shaping);
+
+                if constexpr (decltype (firstOn)::value)
+                    x = first.process (x);
+
+                if constexpr (decltype (secondOn)::value)
+                    x = second.process (x);
+
+                left[s] += x[0];
+                right[s] += x[1];
+                at += advance;
+                shaping += step;
+
+                if constexpr (decltype (fading)::value)
+                {
+                    fade *= fadeFactor;
+
+                    if (fade * shaping < silentLevel)
+                    {
+                        active = false;
+                        faded = true;
+                        ++s;
+                        return;
+                    }
+                }
             }
-        }
+        };
+
+        withFlag (lifeEnded || forcedFade, [&] (auto fading) PLAXELS_DSP_INLINE {
+            withFlag (filters[0].enabled, [&] (auto firstOn) PLAXELS_DSP_INLINE {
+                withFlag (filters[1].enabled, [&] (auto secondOn) PLAXELS_DSP_INLINE { loop (fading, firstOn, secondOn); });
+            });
+        });
     }
 
     samplesPlayed += s;
@@ -237,8 +334,8 @@ void PianoVoice::renderRun (float* left, float* right, int numSamples, float gai
     position = at;
     level = fade;
     toneGain = shaping;
-    filters[0] = first;
-    filters[1] = second;
+    first.storeStates (filters[0]);
+    second.storeStates (filters[1]);
 
     if (toneCountdown == 0)
         toneGainStep = 0.0f;

@@ -8,20 +8,23 @@
 
 namespace Korvane
 {
+/** The 4-point cubic through ym1, y0, y1 and y2 at fraction (0..1) between y0 and y1, on floats
+    or on lanes of them, in the same order of operations for both. */
+template <typename Value, typename Fraction>
+inline Value cubicRead (Fraction fraction, Value ym1, Value y0, Value y1, Value y2) noexcept
+{
+    return y0 + fraction * (0.5f * (y1 - ym1) + fraction * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)
+                                                            + fraction * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1))));
+}
+
 /** The 4-point cubic read of a stereo int16 recording at frame + fraction (0..1), from frames
-    frame - 1 .. frame + 2 of interleaved samples that start at frame 0; raw int16 values.
-    Inline: a voice reads once or twice per sample. */
+    frame - 1 .. frame + 2 of interleaved samples that start at frame 0; raw int16 values. The
+    voice reads its layers' channels together as lanes of the same read. */
 inline void cubicSampleStereo16 (const std::int16_t* frames, int frame, float fraction, float& left, float& right) noexcept
 {
-    const auto cubic = [fraction] (float ym1, float y0, float y1, float y2)
-    {
-        return y0 + fraction * (0.5f * (y1 - ym1) + fraction * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)
-                                                                + fraction * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1))));
-    };
-
     const auto* p = frames + 2 * (frame - 1);
-    left = cubic (p[0], p[2], p[4], p[6]);
-    right = cubic (p[1], p[3], p[5], p[7]);
+    left = cubicRead<float> (fraction, p[0], p[2], p[4], p[6]);
+    right = cubicRead<float> (fraction, p[1], p[3], p[5], p[7]);
 }
 
 /** One voice of the sampled piano: up to two velocity layers of one recording group, read
@@ -84,6 +87,8 @@ struct PianoVoice
     const core::dsp::PianoZone* layerB = nullptr;
     float gainA = 1.0f, gainB = 0.0f;
     float velocityGain = 1.0f;
+    /** The gain factor the velocity adds to the tone. */
+    float toneLoudness = 1.0f;
     /** The release fade, 1 until the voice fades. */
     float level = 1.0f;
     float releaseFactor = 1.0f;
@@ -93,7 +98,11 @@ struct PianoVoice
 
 private:
     void updateTone (const LayerToneSettings& tone, double hostSampleRate) noexcept;
+    template <typename Path>
+    void renderOn (Path, float* left, float* right, int numSamples, float gain, const LayerToneSettings& tone,
+                   double hostSampleRate) noexcept;
     /** Renders up to numSamples samples, no further than the next tone update. */
-    void renderRun (float* left, float* right, int numSamples, float gain) noexcept;
+    template <typename Path>
+    void renderRun (Path, float* left, float* right, int numSamples, float gain) noexcept;
 };
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PianoVoiceRig.h"
+#include "support/DspPaths.h"
 #include "support/Spectrum.h"
 
 #include <cmath>
@@ -402,4 +403,69 @@ TEST (PianoVoices, NotesSoundTheSameAtEveryBlockSize)
                 EXPECT_EQ (out.channels[(size_t) lane][(size_t) c], reference.channels[(size_t) lane][(size_t) c])
                     << "block size " << size << " lane " << lane;
     }
+}
+
+TEST (PianoVoices, EveryDspPathPlaysAsTheSse2PathDoes)
+{
+    // Every lane with its own tone (still and moving filters, open, a short life), one and two
+    // layers, detuned keys, releases, keys struck again, more keys than voices so that starts
+    // take voices, and recordings that run out, in blocks of an odd size.
+    const auto render = []
+    {
+        PianoRig rig;
+        rig.lanes[1].tone = filteredTone (0.6f);
+        rig.lanes[2].tone = filteredTone (0.2f);
+        auto sky = steadyTone().sky;
+        sky.lifeLength = 0.3f;
+        sky.hold = 0.5f;
+        sky.curvePointCount = 2;
+        sky.strokeCurve[0] = 0.9f;
+        sky.strokeCurve[1] = 0.2f;
+        sky.levelCurve[0] = 1.0f;
+        sky.levelCurve[1] = 0.3f;
+        sky.cut = 0.3f;
+        sky.peak = 0.5f;
+        rig.lanes[3].tone = LayerToneSettings::fromSky (sky);
+        sky.cut = 0.8f;
+        sky.touch = 1.0f;
+        rig.lanes[4].tone = LayerToneSettings::fromSky (sky);
+
+        for (int n = 0; n < 56; ++n)
+        {
+            const auto key = 30 + (n * 7) % 70;
+            rig.start (n * 613, key, 0.05f + 0.017f * (float) n, n % numLanes, n % 3 == 0 ? 0.3f : 0.0f);
+
+            if (n % 4 == 1)
+                rig.release (n * 613 + 2000 + n, key, n % numLanes);
+        }
+
+        rig.start (20000, 37, 0.7f, 2);
+        rig.start (20001, 37, 0.45f, 3);
+        return rig.render (samplesOf (1.3), 300);
+    };
+
+    const auto paths = plaxels::test::availableDspPaths();
+    std::vector<Recording> played;
+
+    for (const auto path : paths)
+    {
+        const plaxels::test::ScopedDspPath onPath (path);
+        played.push_back (render());
+    }
+
+    for (int lane = 0; lane < numLanes; ++lane)
+        ASSERT_GT (peak (played[0].left (lane), 0, (size_t) samplesOf (1.3)), 0.01f) << lane;
+
+    for (size_t p = 1; p < paths.size(); ++p)
+        for (int lane = 0; lane < numLanes; ++lane)
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto& got = played[p].channels[(size_t) lane][(size_t) c];
+                const auto& want = played[0].channels[(size_t) lane][(size_t) c];
+                ASSERT_EQ (got.size(), want.size());
+
+                for (size_t i = 0; i < want.size(); ++i)
+                    ASSERT_NEAR (got[i], want[i], 1.0e-6) << Korvane::getDspPathName (paths[p]) << " lane " << lane
+                                                          << " channel " << c << " sample " << i;
+            }
 }

@@ -4,6 +4,7 @@
 #include "resources/EmbeddedPianoBank.h"
 #include "support/AllocationCounter.h"
 #include "support/CapturedLog.h"
+#include "support/DspPaths.h"
 
 #include <cstring>
 #include <functional>
@@ -198,7 +199,7 @@ TEST (ProcessorPiano, ADamagedBankLeavesThePianoLanesSilentAndTheSynthAsItWas)
     }
 }
 
-TEST (ProcessorPiano, BlocksAllocateNothingWithAllFortyEightPianoVoicesSounding)
+TEST (ProcessorPiano, BlocksAllocateNothingOnAnyDspPathWithAllFortyEightPianoVoicesSounding)
 {
     if (! plaxels::test::allocationCountingAvailable())
         GTEST_SKIP() << "allocation counting is off in this build";
@@ -219,10 +220,13 @@ TEST (ProcessorPiano, BlocksAllocateNothingWithAllFortyEightPianoVoicesSounding)
     TestBlock block (4096);
     const int sizes[] = { 512, 1, 37, 511, 2048 };
     int sounding = 0;
+    const auto paths = plaxels::test::availableDspPaths();
     const plaxels::test::AllocationScope allocations;
 
-    for (int round = 0; round < 20; ++round)
+    for (int round = 0; round < 20 * (int) paths.size(); ++round)
     {
+        const plaxels::test::ScopedDspPath onPath (paths[(size_t) round % paths.size()]);
+
         for (const auto numSamples : sizes)
         {
             block.audio.setSize (2, numSamples, false, false, true);
