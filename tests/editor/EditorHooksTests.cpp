@@ -400,8 +400,8 @@ TEST (EditorHooks, TheMidiAndOscPagesApplyAndSaveTheirSettings)
     core::osc::loadOscSettings (oscFile, oscWritten);
     EXPECT_TRUE (oscWritten == rig.processor.getOscConfig());
 
-    ASSERT_TRUE (oscPage->isConnected != nullptr);
-    EXPECT_EQ (oscPage->isConnected(), rig.processor.getOscOutput().isConnected());
+    ASSERT_TRUE (oscPage->getContent().isConnected != nullptr);
+    EXPECT_EQ (oscPage->getContent().isConnected(), rig.processor.getOscOutput().isConnected());
 
     appFolder().deleteRecursively();
 }

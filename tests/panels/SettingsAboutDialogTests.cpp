@@ -154,8 +154,8 @@ TEST (SettingsAboutDialog, EachPageReportsThroughItsOwnHookAndCloseDeletesThePag
         auto* dialog = card.dialog();
         ASSERT_NE (dialog, nullptr);
         auto& tabs = dialog->getTabs();
-        auto* midiChanged = findButtonWithText (*tabs.getTabContentComponent (1), "MIDI CHANGED");
-        auto* oscChanged = findButtonWithText (*tabs.getTabContentComponent (2), "OSC CHANGED");
+        auto* midiChanged = findButtonWithText (*tabs.getTabContentComponent (1), "Route All");
+        auto* oscChanged = findButtonWithText (*tabs.getTabContentComponent (2), "Enable OSC Output");
         ASSERT_TRUE (midiChanged != nullptr && oscChanged != nullptr);
 
         midiChanged->triggerClick();
