@@ -9,9 +9,6 @@ namespace Korvane
 {
 namespace
 {
-constexpr int idleTimerHz = 12;
-constexpr int activeTimerHz = 30;
-
 /** A slot strip's fields, to repaint it only when one changed. */
 bool setStrip (SlotStrip& strip, const std::array<juce::Colour, 4>& colours, int linkMode, int selected)
 {
@@ -119,9 +116,10 @@ SoundTabView::SoundTabView (KorvaneAudioProcessor& p)
     spacePad.addDot ("PRE", "MIX", 0.1f, 0.25f);
     spacePad.addDot ("SIZE", "DAMP", 0.5f, 0.4f);
     spacePad.facePainter = [this] (juce::Graphics& g, juce::Rectangle<float> area, int) { paintSpacePad (g, area); };
-    spacePad.readoutText = [this] (int dot) { return spaceReadout (dot); };
+    spacePad.readoutText = [this] (int dot) { return spacePadReadout (dot); };
     spacePad.onDotMoved = [this] (int dot, float x, float y) { onSpaceDot (dot, x, y); };
     wireLoops (spacePad, [] { return GestureLoopStore::spaceLane; });
+    applyLoopSwitch();
     addAndMakeVisible (spacePad);
 
     nameChild (delayPad, "delayPad");
@@ -129,7 +127,7 @@ SoundTabView::SoundTabView (KorvaneAudioProcessor& p)
     delayPad.addDot ("TIME", "MIX", 0.45f, 0.0f);
     delayPad.addDot ("FB", "AGE", 0.35f, 0.3f);
     delayPad.facePainter = [this] (juce::Graphics& g, juce::Rectangle<float> area, int) { paintDelayPad (g, area); };
-    delayPad.readoutText = [this] (int dot) { return delayReadout (dot); };
+    delayPad.readoutText = [this] (int dot) { return delayPadReadout (dot); };
     delayPad.onDotMoved = [this] (int dot, float x, float y) { onDelayDot (dot, x, y); };
     wireLoops (delayPad, [] { return GestureLoopStore::delayLane; });
     addAndMakeVisible (delayPad);
@@ -238,18 +236,13 @@ void SoundTabView::refreshFromModel()
 
 void SoundTabView::raiseTimerForActiveLanes()
 {
-    // Only a shown tab polls: a hidden one with a recording lane would otherwise tick at 30 Hz.
-    if (! isVisible() || timerHz >= activeTimerHz)
-        return;
-
     const auto& loops = model.getGestureLoops();
 
     for (int lane = 0; lane < GestureLoopStore::numLanes; ++lane)
     {
-        if (loops.getLane (lane).state.load() != 0)
+        if (loops.getLane (lane).state.load() != GestureLane::off)
         {
-            timerHz = activeTimerHz;
-            startTimer (1000 / activeTimerHz);
+            raiseTimerRate();
             return;
         }
     }
@@ -289,5 +282,9 @@ void SoundTabView::timerCallback()
     // The tick of a hidden window does nothing, whatever the tiles would animate.
     if (core::isNativeWindowHidden (*this))
         return;
+
+    activityMark = false;
+    syncLoopIndicators();
+    setTimerRate (activityMark ? activeTimerHz : idleTimerHz);
 }
 }

@@ -103,6 +103,9 @@ public:
     /** Up to twelve recent notes of the slot, newest first, for the life tile. */
     SkyLives skyLives (int slot) const;
 
+    /** The clock of gesture points, in milliseconds; tests replace it to step it. */
+    std::function<double()> clock { juce::Time::getMillisecondCounterHiRes };
+
     /** The "SHAPE + STRUM" tile. */
     ChordTile& getShapeTile() noexcept { return shapeTile; }
 
@@ -115,6 +118,8 @@ public:
 private:
     /** A stored voice source of 4 lays the tab out as a kit. */
     static constexpr int kitSource = 4;
+    /** The timer's rates: nothing moves, and notes or gesture loops are live. */
+    static constexpr int idleTimerHz = 12, activeTimerHz = 30;
 
     /** Gives a child its name, which is also its component ID. */
     static void nameChild (juce::Component& child, const char* name);
@@ -133,9 +138,6 @@ private:
     /** Stand-ins while the kit browser never opens. */
     void onFolderButton();
     void onCloseBrowserButton();
-    /** The face painters of the SPACE and DELAY pads. */
-    void paintSpacePad (juce::Graphics&, juce::Rectangle<float> area);
-    void paintDelayPad (juce::Graphics&, juce::Rectangle<float> area);
     /** HX_PLAXELS_UITEST_MUTE, read at each construction. */
     void applyMuteSwitch();
 
@@ -207,20 +209,55 @@ private:
     void buildKitTiles();
     /** Adds the WHEN and SHAPE + STRUM tiles as hidden children. */
     void buildChordTiles();
-    /** Stand-ins while the kit and chord tiles have no rows: nothing to refresh. */
+    /** Stand-in while the kit tiles have no rows: nothing to refresh. */
     void refreshKitTiles();
     void refreshChordTiles();
-    /** Stand-ins of the gesture loops' wiring and indicators: no pad, fader or lane records or
-        shows a loop. */
+
+    //==============================================================================
+    // SPACE and DELAY (SoundTabViewEffects.cpp).
+    /** The faces show the newer hit of the shared and the chord slot. */
+    void paintSpacePad (juce::Graphics&, juce::Rectangle<float> area);
+    void paintDelayPad (juce::Graphics&, juce::Rectangle<float> area);
+    juce::String spacePadReadout (int dot) const;
+    juce::String delayPadReadout (int dot) const;
+    /** Of the shared and the chord slot's hits the one with the smaller age that is not negative;
+        the shared slot's when they are equal or neither has one. */
+    HitInfo newerAuxHit() const;
+
+    //==============================================================================
+    // Gesture loops (SoundTabViewLoops.cpp).
+    /** Binds the pad's loop chip, grab, move and overlay hooks to the lane: the chip arms or
+        clears it, a press on a dot of an armed or playing lane records the dot's loop, its
+        release makes the recording a loop. Keeps the pad's own move hook, called first. */
     void wireLoops (core::ui::DotPad& pad, std::function<int()> lane);
-    void setFaderLoopState (OutFaderTile& fader, int lane);
+    void onPadLoopButton (core::ui::DotPad& pad, int lane);
+    /** A loop button tap: a lane that is not off is cleared, an off lane armed. */
+    void tapLoopButton (int lane);
+    void padDotPressed (core::ui::DotPad& pad, int lane, int dot, bool down);
+    /** The loop indicator of the lane on the control, repainted when it changed. */
     void setPadLoopState (core::ui::DotPad& pad, int lane);
-    /** Stand-ins of the SPACE and DELAY faces and readouts: a bare field, no readout. */
-    void paintSpaceFace (juce::Graphics&, juce::Rectangle<float> area);
-    void paintDelayFace (juce::Graphics&, juce::Rectangle<float> area);
-    juce::String spaceReadout (int dot) const;
-    juce::String delayReadout (int dot) const;
-    /** Stand-in of the chord lane's summary in the CHORD header: empty. */
+    void setFaderLoopState (OutFaderTile& fader, int lane);
+    void setSkyLoopState (SkylineTile& skyline, int lane);
+    /** Moves the dots that no finger holds along their playing loops, at the engine's beat. */
+    void syncPadLoopDots (core::ui::DotPad& pad, int lane);
+    /** A tick for a pad's lane that is not off: the activity mark, its indicator, and the
+        growing trail or the dots on their loops. */
+    void syncPadLoopLane (core::ui::DotPad& pad, int lane);
+    /** A tick's loop indicators of the SPACE and DELAY pads, the synth fader and the skyline. */
+    void syncLoopIndicators();
+    /** The loops of every dot of the pad, over its face. */
+    void paintDotPadLoop (juce::Graphics&, juce::Rectangle<float> area, int lane, int dotCount, core::ui::DotPad& pad) const;
+    /** Loop 0 of the lane, through a control's own mapping of its values. */
+    void paintPadLoop (juce::Graphics&, juce::Rectangle<float> area, int lane, const std::function<juce::Point<float> (float, float)>& map) const;
+    /** HX_PLAXELS_UITEST_LOOP=1, read at each construction: a tap on the shared slot's fader
+        loop button and, when that armed the lane, a circle recorded into its loop 0. */
+    void applyLoopSwitch();
+    /** Raises the timer to 30 Hz while the tab is visible. */
+    void raiseTimerRate();
+    /** Restarts the timer at the rate when it differs from timerHz. */
+    void setTimerRate (int hz);
+
+    /** The chord lane's summary in the CHORD header while its trigger mode is on. */
     juce::String chordSummary() const;
 
     void layoutSoundArea (juce::Rectangle<int> area);
@@ -264,6 +301,8 @@ private:
     int lastSegmentIndex = -1, lastBar = -2, lastDegreeCount = 7;
     /** The timer's rate: 12, 30 or 60. */
     int timerHz = 12;
+    /** Set by a tick that found a gesture lane of a shown control not off. */
+    bool activityMark = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundTabView)
 };

@@ -30,26 +30,6 @@ void SoundTabView::refreshKitTiles() {}
 
 void SoundTabView::refreshChordTiles() {}
 
-void SoundTabView::wireLoops (core::ui::DotPad&, std::function<int()>) {}
-
-void SoundTabView::setFaderLoopState (OutFaderTile&, int) {}
-
-void SoundTabView::setPadLoopState (core::ui::DotPad&, int) {}
-
-void SoundTabView::paintSpaceFace (juce::Graphics&, juce::Rectangle<float>) {}
-
-void SoundTabView::paintDelayFace (juce::Graphics&, juce::Rectangle<float>) {}
-
-juce::String SoundTabView::spaceReadout (int) const
-{
-    return {};
-}
-
-juce::String SoundTabView::delayReadout (int) const
-{
-    return {};
-}
-
 void SoundTabView::onFolderButton() {}
 
 void SoundTabView::onCloseBrowserButton() {}

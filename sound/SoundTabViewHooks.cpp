@@ -61,16 +61,6 @@ void SoundTabView::onDelayDot (int dot, float x, float y)
     processor.pushSynthParameters();
 }
 
-void SoundTabView::paintSpacePad (juce::Graphics& g, juce::Rectangle<float> area)
-{
-    paintSpaceFace (g, area);
-}
-
-void SoundTabView::paintDelayPad (juce::Graphics& g, juce::Rectangle<float> area)
-{
-    paintDelayFace (g, area);
-}
-
 void SoundTabView::applyMuteSwitch()
 {
     const auto value = core::environmentValue ("HX_PLAXELS_UITEST_MUTE").toLowerCase();

@@ -2,6 +2,8 @@
 
 #include "processor/document/ValueClamps.h"
 
+#include <initializer_list>
+
 /** The shared delay pad (DELAY), all values 0..1. Dot 0 writes time (x) and mix (y), dot 1
     writes feedback (x) and age (y). Trivially copyable: it is published to the audio thread. */
 struct DelaySettings

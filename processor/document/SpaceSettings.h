@@ -2,6 +2,8 @@
 
 #include "processor/document/ValueClamps.h"
 
+#include <initializer_list>
+
 /** The shared reverb pad (SPACE), all values 0..1. Dot 0 writes preDelay (x) and mix (y), dot 1
     writes size (x) and damp (y). Trivially copyable: it is published to the audio thread. */
 struct SpaceSettings
