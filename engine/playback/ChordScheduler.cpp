@@ -2,7 +2,6 @@
 
 #include "engine/music/ChordTables.h"
 #include "engine/music/ScaleSequence.h"
-#include "engine/music/TuningDefinition.h"
 #include "processor/document/ScaleSequencerConfig.h"
 
 #include <algorithm>
@@ -41,11 +40,6 @@ int ChordScheduler::Block::offsetOf (double beat) const noexcept
 }
 
 ChordScheduler::ChordScheduler() noexcept : lastBar (noBar) {}
-
-int ChordScheduler::getCurrentNote (int index) const noexcept
-{
-    return index >= 0 && index < maxChordNotes ? currentNotes[index].load() : 0;
-}
 
 //==============================================================================
 std::uint32_t ChordScheduler::nextRandom() noexcept
@@ -144,11 +138,11 @@ void ChordScheduler::startChord (const ScaleSegment& segment, const core::ChordS
     const auto count = voiceChord (segment, settings, tuningIndex, notes, shift);
 
     for (int i = 0; i < maxChordNotes; ++i)
-        currentNotes[i] = i < count ? notes[i].note : 0;
+        state.notes[i] = i < count ? notes[i].note : 0;
 
-    currentCount = count;
-    currentDegree = shift;
-    chordCounter = chordCounter.load() + 1;
+    state.noteCount = count;
+    state.degree = shift;
+    ++state.chordCounter;
 
     strum (notes, count, settings.strumDirection);
 
@@ -182,10 +176,10 @@ int ChordScheduler::followShift (const ScaleSegment& segment, const core::ChordS
 {
     const auto follow = clamp01 (settings.follow);
 
-    if (follow <= 0.0f || melodyCount <= 0)
+    if (follow <= 0.0f || state.melodyCount <= 0)
         return 0;
 
-    const auto window = juce::jmin (melodyCount, juce::jlimit (minMelodyWindow, melodySize, (int) settings.melodyWindow));
+    const auto window = juce::jmin ((int) state.melodyCount, juce::jlimit (minMelodyWindow, melodySize, (int) settings.melodyWindow));
     int counts[numDegreeBins] {};
     int best = -1;
     int bestCount = 0;
@@ -193,7 +187,7 @@ int ChordScheduler::followShift (const ScaleSegment& segment, const core::ChordS
     // Newest first: of two degrees heard equally often, the one that got there first wins.
     for (int i = 0; i < window; ++i)
     {
-        const auto note = melody[wrapIndex (melodyWrite - 1 - i, melodySize)];
+        const auto note = state.newestMelodyKey (i);
         const auto degree = degreeOfNote (segment, tuningIndex, note);
 
         if (degree < 0 || degree >= numDegreeBins)
@@ -301,9 +295,9 @@ void ChordScheduler::endDueNotes (const Block& block, ChordEmitter& emitter) noe
 //==============================================================================
 void ChordScheduler::rememberMelodyNote (int note) noexcept
 {
-    melody[melodyWrite] = note;
-    melodyWrite = (melodyWrite + 1) % melodySize;
-    melodyCount = juce::jmin (melodyCount + 1, melodySize);
+    state.melody[state.melodyWrite] = note;
+    state.melodyWrite = (state.melodyWrite + 1) % melodySize;
+    state.melodyCount = juce::jmin (state.melodyCount + 1, melodySize);
 }
 
 void ChordScheduler::flush (ChordEmitter& emitter) noexcept
@@ -313,7 +307,7 @@ void ChordScheduler::flush (ChordEmitter& emitter) noexcept
     altToggle = false;
     haveLastSegment = false;
     lastBar = noBar;
-    melodyWrite = 0;
-    melodyCount = 0;
+    state.melodyWrite = 0;
+    state.melodyCount = 0;
 }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/playback/ChordLaneState.h"
 #include "engine/playback/ChordVoicing.h"
 #include "processor/document/ChordSettings.h"
-#include "processor/document/RelaxedAtomic.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,13 +23,13 @@ public:
     says), strums it up, down, alternately or in random order and ends it after its sustain, at
     the next chord, or when the lane is switched off.
 
-    Audio thread only, apart from the chord read-outs, which the sound tab reads. Fixed storage:
+    Audio thread only; the views read the engine's published copy of its state. Fixed storage:
     four sounding and four waiting notes, a melody ring of 16 notes. Positions are quarter notes
     of the song. */
 class ChordScheduler
 {
 public:
-    static constexpr int melodySize = 16;
+    static constexpr int melodySize = ChordLaneState::melodySize;
 
     ChordScheduler() noexcept;
 
@@ -51,12 +51,8 @@ public:
     bool isIdle() const noexcept { return heldCount == 0 && pendingCount == 0; }
 
     //==============================================================================
-    /** The last chord's notes (0 beyond its size), its size, the degree its root was moved to
-        and how many chords have played: read by the sound tab on the message thread. */
-    int getCurrentNote (int index) const noexcept;
-    int getCurrentCount() const noexcept { return currentCount.load(); }
-    int getCurrentDegree() const noexcept { return currentDegree.load(); }
-    int getChordCounter() const noexcept { return chordCounter.load(); }
+    /** The melody ring and the last chord (audio thread; the engine publishes copies). */
+    const ChordLaneState& getState() const noexcept { return state; }
 
 private:
     struct Held
@@ -115,14 +111,7 @@ private:
     double lastTriggerBeat = 0.0;
     bool altToggle = false;
     std::uint32_t rngState = 0x2545F491u;
-    int melody[melodySize] {};
-    int melodyWrite = 0;
-    int melodyCount = 0;
-
-    core::RelaxedAtomic<std::int32_t> currentNotes[maxChordNotes];
-    core::RelaxedAtomic<std::int32_t> currentCount { 0 };
-    core::RelaxedAtomic<std::int32_t> currentDegree { 0 };
-    core::RelaxedAtomic<std::int32_t> chordCounter { 0 };
+    ChordLaneState state;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordScheduler)
 };

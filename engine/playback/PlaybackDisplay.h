@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/playback/ChordLaneState.h"
 #include "processor/document/ColourLanes.h"
 
 #include <cstdint>
@@ -57,5 +58,7 @@ struct PlaybackDisplay
     /** The global phase mapped through the global probability order. */
     float globalPlayPhase = 0.0f;
     Lane lanes[numColours];
+    /** The chord lane's melody and last chord at the end of the block. */
+    ChordLaneState chord;
 };
 }

@@ -163,9 +163,6 @@ public:
     int getMidiNoteOnCount() const noexcept { return dispatch.getMidiNoteOnCount(); }
     int getLastMidiLane() const noexcept { return dispatch.getLastMidiLane(); }
 
-    //==============================================================================
-    /** The chord lane, for its read-outs (the last chord's notes, size, degree and count). */
-    const ChordScheduler& getChordLane() const noexcept { return chordScheduler; }
 
     //==============================================================================
     /** The value of a curve at a looping phase, linear between points; the last point is

@@ -117,6 +117,7 @@ void PlaybackEngine::publishDisplay() noexcept
     record.tempo = tempo;
     record.songPosition = songPosition;
     record.barLength = model != nullptr ? barLength() : 0.0;
+    record.chord = chordScheduler.getState();
 
     if (model != nullptr)
     {

@@ -326,7 +326,7 @@ TEST (ChordLane, FollowMovesTheRootToTheDegreeTheMelodyPlayed)
         // The first chord comes before the melody's first note.
         const std::vector<int> followed = follow > 0.0f ? std::vector<int> { 38, 41, 45 } : cMajorTriad;
         EXPECT_EQ (chords, (std::vector<std::vector<int>> { cMajorTriad, followed, followed })) << follow;
-        EXPECT_EQ (h.engine.getChordLane().getCurrentDegree(), follow > 0.0f ? 1 : 0);
+        EXPECT_EQ (h.engine.readDisplay().chord.degree, follow > 0.0f ? 1 : 0);
     }
 }
 
@@ -401,11 +401,11 @@ TEST (ChordLane, NotesLeaveOnTheChordRouteAndStartTheChordVoiceAndItsFeedbackSlo
     EXPECT_EQ (h.engine.getLastMidiLane(), 4);
 
     // The read-outs of the sound tab.
-    const auto& lane = h.engine.getChordLane();
-    EXPECT_EQ (lane.getCurrentCount(), 3);
-    EXPECT_EQ (lane.getCurrentNote (2), 43);
-    EXPECT_EQ (lane.getCurrentNote (3), 0);
-    EXPECT_EQ (lane.getChordCounter(), 1);
+    const auto lane = h.engine.readDisplay().chord;
+    EXPECT_EQ (lane.noteCount, 3);
+    EXPECT_EQ (lane.notes[2], 43);
+    EXPECT_EQ (lane.notes[3], 0);
+    EXPECT_EQ (lane.chordCounter, 1);
 
     // A lane without MIDI still sounds its voice.
     h.engine.setMidiRoute (4, 0, 0);
@@ -437,9 +437,10 @@ TEST (ChordLane, AMutedLaneAndASliceChosenByHeightAreNoMelody)
         }
 
         h.runBlocks (blocksPerBar + 1);
-        EXPECT_EQ (h.engine.getChordLane().getChordCounter(), 2) << variant;
-        EXPECT_EQ (h.engine.getChordLane().getCurrentDegree(), 0) << variant;
-        EXPECT_EQ (h.engine.getChordLane().getCurrentNote (0), 36) << variant;
+        const auto lane = h.engine.readDisplay().chord;
+        EXPECT_EQ (lane.chordCounter, 2) << variant;
+        EXPECT_EQ (lane.degree, 0) << variant;
+        EXPECT_EQ (lane.notes[0], 36) << variant;
     }
 }
 
