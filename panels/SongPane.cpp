@@ -106,21 +106,15 @@ juce::String SongPane::stepCellName (const SongStep& step) const
     return isStepMissing (step) ? juce::String ("(MISSING)") : step.preset;
 }
 
-void SongPane::stopSong()
-{
-    if (hooks.onStop)
-        hooks.onStop();
-    else
-        song.stop();
-}
-
 void SongPane::performSongAction (const HitBox& box, bool longPress)
 {
     switch (box.kind)
     {
         case playKind:
-            if (song.playing)
-                stopSong();
+            if (song.playing && hooks.onStop)
+                hooks.onStop();
+            else if (song.playing)
+                song.stop();
             else if (hooks.onStart)
                 hooks.onStart();
             else
@@ -170,8 +164,9 @@ void SongPane::performSongAction (const HitBox& box, bool longPress)
                 song.publishStepBars();
             }
 
-            if (nowEmpty && song.playing)
-                stopSong();
+            // Nothing is left to play; the owner's stop is the button's.
+            if (nowEmpty)
+                song.stop();
 
             break;
         }

@@ -38,7 +38,7 @@ public:
         std::function<void (juce::Graphics&, juce::Rectangle<float>, const juce::String&, bool)> paintPreview;
         /** Replaces starting the song; empty: SongEngine::start. */
         std::function<void()> onStart;
-        /** Replaces stopping the song, and runs before CLEAR while it plays; empty: SongEngine::stop. */
+        /** Replaces STOP SONG's stop, and runs before CLEAR while the song plays; empty: SongEngine::stop. */
         std::function<void()> onStop;
         /** Told after a tapped preset went to the song engine; empty: nothing. */
         std::function<void (const juce::String&)> onPresetAdded;
@@ -153,7 +153,6 @@ private:
 
     std::vector<SongStep> copySteps() const;
     bool isStepMissing (const SongStep& step) const;
-    void stopSong();
 
     void paintHeader (juce::Graphics&, juce::Rectangle<int> area);
     void paintButton (juce::Graphics&, juce::Rectangle<int> area, const juce::String& text, bool on, int kind);

@@ -72,7 +72,7 @@ void SongTabView::rebuildPreviews()
                                           StateManager::UserTuning::leaveLibraryAlone))
         {
             for (const auto& plaxel : scratch.getPlaxels())
-                rects.push_back ({ plaxel.x, plaxel.y, plaxel.width, plaxel.height, juce::jlimit (0, PatternModel::numColours - 1, plaxel.colour) });
+                rects.push_back ({ plaxel.x, plaxel.y, plaxel.width, plaxel.height, juce::jlimit (0, numColourLanes - 1, plaxel.colour) });
         }
 
         previews[entry.name] = std::move (rects);

@@ -3,6 +3,7 @@
 #include "panels/SongTabView.h"
 #include "processor/KorvaneAudioProcessor.h"
 #include "processor/PluginState.h"
+#include "processor/document/ColourLanes.h"
 #include "support/BlobContent.h"
 #include "support/CapturedLog.h"
 #include "support/TextMutation.h"
@@ -129,7 +130,7 @@ TEST (PresetPreviewFuzz, MutatedPresetStatesGiveAThumbnailInThePlaneOrNone)
         {
             ASSERT_TRUE (r.x >= 0.0f && r.x <= 1.0f && r.y >= 0.0f && r.y <= 1.0f) << i;
             ASSERT_TRUE (std::isfinite (r.width) && std::isfinite (r.height) && r.width > 0.0f && r.height > 0.0f) << i;
-            ASSERT_TRUE (r.colour >= 0 && r.colour < 4) << i;
+            ASSERT_TRUE (r.colour >= 0 && r.colour < Korvane::numColourLanes) << i;
         }
     }
 

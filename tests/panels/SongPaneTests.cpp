@@ -277,7 +277,13 @@ TEST_F (SongPaneTest, EachHookReplacesWhatThePaneDoesWithoutIt)
     pane->performSongAction ({ {}, SongPane::clearKind, 0 }, false);
     EXPECT_TRUE (song.steps.empty());
     EXPECT_FALSE (song.playing) << "clearing stops the engine itself";
-    EXPECT_EQ (calls, juce::StringArray ({ "added P1", "start", "stop", "stop" }));
+
+    // So does removing the only step of a playing song.
+    pane->performSongAction ({ {}, SongPane::presetKind, 1 }, false);
+    song.start();
+    pane->performSongAction ({ {}, SongPane::stepKind, 0 }, true);
+    EXPECT_FALSE (song.playing);
+    EXPECT_EQ (calls, juce::StringArray ({ "added P1", "start", "stop", "stop", "added P2" }));
 
     // Without hooks: the engine's own start and stop, the manager's current entry and its names.
     makePane ({});

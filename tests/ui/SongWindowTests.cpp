@@ -4,6 +4,7 @@
 #include "processor/KorvaneAudioProcessor.h"
 #include "processor/PluginState.h"
 #include "processor/PresetFilesFixture.h"
+#include "processor/document/ColourLanes.h"
 #include "support/BlobContent.h"
 #include "support/HostShot.h"
 #include "support/ScopedEnvironment.h"
@@ -73,10 +74,12 @@ struct Rect
     int colour;
 };
 
+using Lanes = std::array<juce::Colour, Korvane::numColourLanes>;
+
 /** What the six factory presets and the lanes look like in a fresh home. */
 struct FactoryLook
 {
-    std::array<juce::Colour, 4> lanes;
+    Lanes lanes;
     std::map<juce::String, std::vector<Rect>> plaxels;
 };
 
@@ -117,7 +120,7 @@ std::optional<juce::Point<int>> pointOnlyOf (const std::vector<Rect>& plaxels, s
 /** Every plaxel that has a point of its own shows there in its lane's colour at that alpha over
     the thumbnail's dark ground; returns how many were checked. */
 int expectThumbnail (const juce::Image& shot, const std::vector<Rect>& plaxels, juce::Rectangle<int> plane,
-                     const std::array<juce::Colour, 4>& lanes, float alpha, const juce::String& what)
+                     const Lanes& lanes, float alpha, const juce::String& what)
 {
     int checked = 0;
 
@@ -220,7 +223,7 @@ protected:
         KorvaneAudioProcessor processor;
         FactoryLook look;
 
-        for (int lane = 0; lane < 4; ++lane)
+        for (int lane = 0; lane < Korvane::numColourLanes; ++lane)
             look.lanes[(size_t) lane] = juce::Colour (processor.getModel().getColourConfig (lane).colour);
 
         for (const auto& name : factoryOrder)
