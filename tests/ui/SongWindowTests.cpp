@@ -373,54 +373,51 @@ TEST_F (SongWindow, AStepTakesABarPerTapAndGoesWhenHeldAndTheOnlyStepOfAPlayingS
 {
     const auto press = [] (int step) { return "press " + at (stepCell (step).getCentre()); };
     const auto release = [] (int step) { return "release " + at (stepCell (step).getCentre()); };
-    const auto taps = run (openSong + "; " + tapPreset (1) + "; " + tapPreset (3) + "; song-ticks 0; song-clock 1000; " + press (0)
-                           + "; song-clock 1600; song-ticks 1; " + release (0) + "; mark held600; " + press (0)
-                           + "; song-clock 2300; song-ticks 1; mark held700; " + release (0) + "; mark released; "
-                           + click (stepCell (0).getCentre()) + "; " + click (stepCell (0).getCentre()) + "; mark tapped; " + press (0)
-                           + "; song-clear; " + release (0) + "; mark cleared; " + tapPreset (2) + "; clickgrid "
-                           + at (stepCell (0).getCentre()) + ",0,0,16,1; mark wrapped")
-                          .run;
+    // The clock stands at 2300 ms from the holds when the song's last step is pressed.
+    const auto result = run (openSong + "; " + tapPreset (1) + "; " + tapPreset (3) + "; song-ticks 0; song-clock 1000; " + press (0)
+                             + "; song-clock 1600; song-ticks 1; " + release (0) + "; mark held600; " + press (0)
+                             + "; song-clock 2300; song-ticks 1; mark held700; " + release (0) + "; mark released; "
+                             + click (stepCell (0).getCentre()) + "; " + click (stepCell (0).getCentre()) + "; mark tapped; " + press (0)
+                             + "; song-clear; " + release (0) + "; mark cleared; " + tapPreset (2) + "; clickgrid "
+                             + at (stepCell (0).getCentre()) + ",0,0,16,1; mark wrapped; play; blocks 1; " + click (playButton)
+                             + "; blocks 256; mark playing; shot; " + press (0) + "; song-clock 2951; song-ticks 1; mark removed; "
+                             + release (0) + "; shot");
+    const auto& report = result.run;
 
-    EXPECT_EQ (valueAt (taps, "held600", "songSteps"), juce::String ("Drifter:2,Prime Numbers:1")) << "a tap";
-    EXPECT_EQ (valueAt (taps, "held700", "songSteps"), juce::String ("Prime Numbers:1")) << "removed while held";
-    EXPECT_EQ (valueAt (taps, "released", "songSteps"), juce::String ("Prime Numbers:1")) << "the release does nothing";
-    EXPECT_EQ (valueAt (taps, "tapped", "songSteps"), juce::String ("Prime Numbers:3"));
-    EXPECT_EQ (valueAt (taps, "cleared", "songSteps"), juce::String());
-    EXPECT_EQ (valueAt (taps, "cleared", "songCounts"), juce::String ("6 PRESETS|0 STEPS  0 BARS"));
+    EXPECT_EQ (valueAt (report, "held600", "songSteps"), juce::String ("Drifter:2,Prime Numbers:1")) << "a tap";
+    EXPECT_EQ (valueAt (report, "held700", "songSteps"), juce::String ("Prime Numbers:1")) << "removed while held";
+    EXPECT_EQ (valueAt (report, "released", "songSteps"), juce::String ("Prime Numbers:1")) << "the release does nothing";
+    EXPECT_EQ (valueAt (report, "tapped", "songSteps"), juce::String ("Prime Numbers:3"));
+    EXPECT_EQ (valueAt (report, "cleared", "songSteps"), juce::String());
+    EXPECT_EQ (valueAt (report, "cleared", "songCounts"), juce::String ("6 PRESETS|0 STEPS  0 BARS"));
 
-    EXPECT_EQ (valueAt (taps, "wrapped", "songSteps"), juce::String ("Rising Pitches:1")) << "sixteen bars wrap to one";
+    EXPECT_EQ (valueAt (report, "wrapped", "songSteps"), juce::String ("Rising Pitches:1")) << "sixteen bars wrap to one";
 
-    const auto stopping = run (openSong + "; " + tapPreset (1) + "; play; blocks 1; " + click (playButton) + "; blocks 256; mark playing; shot; "
-                               "song-ticks 0; song-clock 1000; " + press (0) + "; song-clock 1651; song-ticks 1; mark removed; "
-                               + release (0) + "; shot");
-    const auto& report = stopping.run;
-    EXPECT_EQ (valueAt (report, "playing", "songHeader"), juce::String ("STOP SONG|DRIFTER|1 / 1|1 / 1"));
+    // The only step of the playing song, held 651 ms.
+    EXPECT_EQ (valueAt (report, "playing", "songHeader"), juce::String ("STOP SONG|RISING PITCHES|1 / 1|1 / 1"));
     EXPECT_EQ (valueAt (report, "removed", "songSteps"), juce::String());
     EXPECT_EQ (valueAt (report, "removed", "songPlaying"), juce::String ("0 0"));
-    EXPECT_EQ (valueAt (report, "removed", "songHeader"), juce::String ("PLAY SONG|DRIFTER|-|-"));
+    EXPECT_EQ (valueAt (report, "removed", "songHeader"), juce::String ("PLAY SONG|RISING PITCHES|-|-"));
 
     // The button is lit in the accent while the song plays and plain again at the next paint.
-    ASSERT_EQ (stopping.shots.size(), 2u);
+    ASSERT_EQ (result.shots.size(), 2u);
     const auto inButton = playButton + juce::Point<int> (-40, 0);
     const auto lit = juce::Colours::black.overlaidWith (core::HudTheme::withAlpha (core::HudTheme::accent, 0.4f));
     const auto plain = juce::Colours::black.overlaidWith (core::HudTheme::withAlpha (core::HudTheme::text, 0.055f));
 
     for (const auto& [shot, expected] : { std::pair { 0, lit }, std::pair { 1, plain } })
     {
-        const auto actual = stopping.shots[(size_t) shot].getPixelAt (inButton.x, inButton.y);
+        const auto actual = result.shots[(size_t) shot].getPixelAt (inButton.x, inButton.y);
         EXPECT_TRUE (closeTo (actual, expected, 3)) << shot << ": " << actual.toString();
     }
 }
 
 TEST_F (SongWindow, TwentyTapsMakeOneStepOfSixteenBarsAndSixtyFourStepsTakeNoMore)
 {
-    EXPECT_EQ (run (openSong + "; clickgrid " + at (presetCell (1).getCentre()) + ",0,0,20,1").run.value ("songSteps"),
-               juce::String ("Drifter:16"));
-
     // 65 presets of the user's at the top level, after Init: 71 in 18 rows, four rows to a page
-    // of the grid. Each page is tapped through, then dragged 464 px (four rows) on; the last
-    // drag stops at the end of the grid (1530 px), where row 16 starts 326 px into the body.
-    freshHome();
+    // of the grid. The first of them is tapped twenty times, the song cleared; then each page
+    // is tapped through and dragged 464 px (four rows) on; the last drag stops at the end of
+    // the grid (1530 px), where row 16 starts 326 px into the body.
     juce::StringArray names;
 
     for (int i = 1; i <= 65; ++i)
@@ -430,12 +427,15 @@ TEST_F (SongWindow, TwentyTapsMakeOneStepOfSixteenBarsAndSixtyFourStepsTakeNoMor
     const auto page = "clickgrid " + at (presetCell (0).getCentre()) + ",146,116,4,4";
     const juce::String dragOn = "press 300,650; move 300,400; move 300,186; release 300,186";
     const auto pastTheEnd = juce::Point<int> (presetCell (0).getCentreX(), 142 + 326 + 54);
-    const auto result = run (openSong + "; " + page + "; " + dragOn + "; mark page2; " + page + "; " + dragOn + "; " + page + "; " + dragOn + "; "
+    const auto result = run (openSong + "; clickgrid " + at (presetCell (1).getCentre()) + ",0,0,20,1; mark twenty; " + click (clearButton)
+                             + "; " + page + "; " + dragOn + "; mark page2; " + page + "; " + dragOn + "; " + page + "; " + dragOn + "; "
                              + page + "; mark full; " + dragOn + "; " + click (pastTheEnd) + "; mark more; song-ticks 0; song-clock 1000; press "
                              + at (stepCell (5).getCentre()) + "; move " + at (stepCell (5).getCentre() - juce::Point<int> (0, 9)) + "; move "
                              + at (stepCell (5).getCentre() - juce::Point<int> (0, 40)) + "; song-clock 1700; song-ticks 1; release "
                              + at (stepCell (5).getCentre() - juce::Point<int> (0, 40)) + "; mark dragged");
     const auto& report = result.run;
+
+    EXPECT_EQ (valueAt (report, "twenty", "songSteps"), juce::String ("P01:16"));
 
     juce::StringArray expected { "Init:1" };
 
