@@ -41,22 +41,26 @@ double readLimit (const core::dsp::PianoZone& zone) noexcept
 #pragma GCC diagnostic ignored "-Wpsabi"
 typedef float Lanes __attribute__ ((vector_size (4 * sizeof (float))));
 typedef std::int16_t Frames16 __attribute__ ((vector_size (8 * sizeof (std::int16_t))));
-typedef std::int16_t Point16 __attribute__ ((vector_size (4 * sizeof (std::int16_t))));
+typedef std::int32_t Ints __attribute__ ((vector_size (4 * sizeof (std::int32_t))));
 
-/** Point 0..3 (frames frame - 1 .. frame + 2) of the read, from the four stereo frames of each
-    layer: {A left, A right, B left, B right}. */
-template <int point>
-PLAXELS_DSP_INLINE inline Lanes pointOf (Frames16 a, Frames16 b) noexcept
+/** The four stereo frames a read takes of one layer, as floats: {ym1 left, ym1 right, y0 left,
+    y0 right} and {y1 left, y1 right, y2 left, y2 right}. */
+struct LayerPoints
 {
-    const Point16 values = __builtin_shufflevector (a, b, 2 * point, 2 * point + 1, 8 + 2 * point, 9 + 2 * point);
-    return __builtin_convertvector (values, Lanes);
-}
+    Lanes first, second;
+};
 
-PLAXELS_DSP_INLINE inline Frames16 loadFrames (const std::int16_t* source) noexcept
+PLAXELS_DSP_INLINE inline LayerPoints loadPoints (const std::int16_t* source) noexcept
 {
     Frames16 frames;
     std::memcpy (&frames, source, sizeof (frames));
-    return frames;
+
+    // Each sample in both halves of a 32-bit lane, shifted down with its sign: the paths turn
+    // this into whole-register instructions, where a conversion of the samples alone is made
+    // lane by lane.
+    const auto low = (Ints) __builtin_shufflevector (frames, frames, 0, 0, 1, 1, 2, 2, 3, 3) >> 16;
+    const auto high = (Ints) __builtin_shufflevector (frames, frames, 4, 4, 5, 5, 6, 6, 7, 7) >> 16;
+    return { __builtin_convertvector (low, Lanes), __builtin_convertvector (high, Lanes) };
 }
 
 /** body (std::true_type) or body (std::false_type), so that a flag that holds for a whole run is
@@ -291,9 +295,13 @@ PLAXELS_DSP_INLINE inline void PianoVoice::renderRun (Path, float* left, float* 
             {
                 const auto frame = (int) at;
                 const auto fraction = (float) (at - frame);
-                const auto a = loadFrames (lanesA + 2 * (frame - 1));
-                const auto b = loadFrames (lanesB + 2 * (frame - 1));
-                auto x = cubicRead (fraction, pointOf<0> (a, b), pointOf<1> (a, b), pointOf<2> (a, b), pointOf<3> (a, b)) * scales;
+                const auto a = loadPoints (lanesA + 2 * (frame - 1));
+                const auto b = loadPoints (lanesB + 2 * (frame - 1));
+                const auto ym1 = __builtin_shufflevector (a.first, b.first, 0, 1, 4, 5);
+                const auto y0 = __builtin_shufflevector (a.first, b.first, 2, 3, 6, 7);
+                const auto y1 = __builtin_shufflevector (a.second, b.second, 0, 1, 4, 5);
+                const auto y2 = __builtin_shufflevector (a.second, b.second, 2, 3, 6, 7);
+                auto x = cubicRead (fraction, ym1, y0, y1, y2) * scales;
                 x = (x + __builtin_shufflevector (x, x, 2, 3, 0, 1)) * (fade * shaping);
 
                 if constexpr (decltype (firstOn)::value)
