@@ -5,6 +5,7 @@
 #include "support/Spectrum.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace pianotest;
 using core::dsp::PianoZone;
@@ -24,6 +25,23 @@ const double topVelocityGain = std::pow (10.0, -4.0 / 20.0);
 const PianoZone& zoneOf (const core::dsp::PianoBank& bank, int key, int layer)
 {
     return *bank.keyGroups[bank.keyToGroup[(size_t) key]].zones[(size_t) layer];
+}
+
+/** A life of the given length whose stroke and level fall, held for half of it, its filter
+    following the stroke. */
+SkyParameters fallingLife (float seconds)
+{
+    auto sky = steadyTone().sky;
+    sky.lifeLength = seconds;
+    sky.hold = 0.5f;
+    sky.curvePointCount = 2;
+    sky.strokeCurve[0] = 0.9f;
+    sky.strokeCurve[1] = 0.2f;
+    sky.levelCurve[0] = 1.0f;
+    sky.levelCurve[1] = 0.3f;
+    sky.cut = 0.3f;
+    sky.peak = 0.5f;
+    return sky;
 }
 
 /** A lane setting whose filter follows the stroke: the cut below open. */
@@ -364,17 +382,7 @@ TEST (PianoVoices, NotesSoundTheSameAtEveryBlockSize)
     const auto phrase = [] (PianoRig& rig)
     {
         rig.lanes[1].tone = filteredTone (0.6f);
-        auto sky = steadyTone().sky;
-        sky.lifeLength = 0.2f;
-        sky.hold = 0.5f;
-        sky.curvePointCount = 2;
-        sky.strokeCurve[0] = 0.9f;
-        sky.strokeCurve[1] = 0.2f;
-        sky.levelCurve[0] = 1.0f;
-        sky.levelCurve[1] = 0.3f;
-        sky.cut = 0.3f;
-        sky.peak = 0.5f;
-        rig.lanes[4].tone = LayerToneSettings::fromSky (sky);
+        rig.lanes[4].tone = LayerToneSettings::fromSky (fallingLife (0.2f));
 
         rig.start (3, 57, 0.6f, 0);
         rig.start (777, 61, 0.9f, 1, 0.25f);
@@ -405,26 +413,66 @@ TEST (PianoVoices, NotesSoundTheSameAtEveryBlockSize)
     }
 }
 
+namespace
+{
+/** Two layers, 0.2 and 0.3 s long: the soft layer of root 60 and the loud one of root 72 are the
+    shorter ones, so that a voice reading both goes on with one. */
+std::shared_ptr<const core::dsp::PianoBank> unevenLayersBank()
+{
+    core::dsp::banktool::SyntheticBankOptions options;
+    options.firstRoot = 60;
+    options.lastRoot = 72;
+    options.rootStep = 12;
+    options.keySpread = 5;
+    options.layers = { { 1, 63 }, { 64, 127 } };
+    options.markerHz = { 3000.0, 4000.0 };
+    options.seconds = 0.2;
+    auto zones = core::dsp::banktool::makeSyntheticZones (options);
+    options.seconds = 0.3;
+    const auto longer = core::dsp::banktool::makeSyntheticZones (options);
+    zones[1] = longer[1];
+    zones[2] = longer[2];
+    return plaxels::test::loadBytes (core::dsp::banktool::containerBytes (options.sampleRate, zones));
+}
+
+/** What render gives on every DSP path this processor has, against the SSE2 path's. */
+void expectTheSameOnEveryPath (const std::function<Recording()>& render)
+{
+    const auto paths = plaxels::test::availableDspPaths();
+    std::vector<Recording> played;
+
+    for (const auto path : paths)
+    {
+        const plaxels::test::ScopedDspPath onPath (path);
+        played.push_back (render());
+    }
+
+    for (size_t p = 1; p < paths.size(); ++p)
+        for (int lane = 0; lane < numLanes; ++lane)
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto& got = played[p].channels[(size_t) lane][(size_t) c];
+                const auto& want = played[0].channels[(size_t) lane][(size_t) c];
+                ASSERT_EQ (got.size(), want.size());
+
+                for (size_t i = 0; i < want.size(); ++i)
+                    ASSERT_NEAR (got[i], want[i], 1.0e-6) << Korvane::getDspPathName (paths[p]) << " lane " << lane
+                                                          << " channel " << c << " sample " << i;
+            }
+}
+}
+
 TEST (PianoVoices, EveryDspPathPlaysAsTheSse2PathDoes)
 {
     // Every lane with its own tone (still and moving filters, open, a short life), one and two
     // layers, detuned keys, releases, keys struck again, more keys than voices so that starts
     // take voices, and recordings that run out, in blocks of an odd size.
-    const auto render = []
+    expectTheSameOnEveryPath ([]
     {
         PianoRig rig;
         rig.lanes[1].tone = filteredTone (0.6f);
         rig.lanes[2].tone = filteredTone (0.2f);
-        auto sky = steadyTone().sky;
-        sky.lifeLength = 0.3f;
-        sky.hold = 0.5f;
-        sky.curvePointCount = 2;
-        sky.strokeCurve[0] = 0.9f;
-        sky.strokeCurve[1] = 0.2f;
-        sky.levelCurve[0] = 1.0f;
-        sky.levelCurve[1] = 0.3f;
-        sky.cut = 0.3f;
-        sky.peak = 0.5f;
+        auto sky = fallingLife (0.3f);
         rig.lanes[3].tone = LayerToneSettings::fromSky (sky);
         sky.cut = 0.8f;
         sky.touch = 1.0f;
@@ -441,31 +489,30 @@ TEST (PianoVoices, EveryDspPathPlaysAsTheSse2PathDoes)
 
         rig.start (20000, 37, 0.7f, 2);
         rig.start (20001, 37, 0.45f, 3);
-        return rig.render (samplesOf (1.3), 300);
-    };
+        const auto played = rig.render (samplesOf (1.3), 300);
 
-    const auto paths = plaxels::test::availableDspPaths();
-    std::vector<Recording> played;
-
-    for (const auto path : paths)
-    {
-        const plaxels::test::ScopedDspPath onPath (path);
-        played.push_back (render());
-    }
-
-    for (int lane = 0; lane < numLanes; ++lane)
-        ASSERT_GT (peak (played[0].left (lane), 0, (size_t) samplesOf (1.3)), 0.01f) << lane;
-
-    for (size_t p = 1; p < paths.size(); ++p)
         for (int lane = 0; lane < numLanes; ++lane)
-            for (int c = 0; c < 2; ++c)
-            {
-                const auto& got = played[p].channels[(size_t) lane][(size_t) c];
-                const auto& want = played[0].channels[(size_t) lane][(size_t) c];
-                ASSERT_EQ (got.size(), want.size());
+            EXPECT_GT (peak (played.left (lane), 0, (size_t) samplesOf (1.3)), 0.01f) << lane;
 
-                for (size_t i = 0; i < want.size(); ++i)
-                    ASSERT_NEAR (got[i], want[i], 1.0e-6) << Korvane::getDspPathName (paths[p]) << " lane " << lane
-                                                          << " channel " << c << " sample " << i;
-            }
+        return played;
+    });
+
+    // Voices whose two layers run out one after the other, the soft or the loud one first.
+    expectTheSameOnEveryPath ([]
+    {
+        PianoRig rig;
+        rig.bank = unevenLayersBank();
+        rig.pool->setBank (rig.bank);
+        rig.lanes[1].tone = filteredTone (0.5f);
+        rig.start (0, 60, 0.5f, 0);
+        rig.start (100, 72, 0.5f, 1);
+        rig.start (200, 63, 0.55f, 2, 0.4f);
+        rig.start (300, 70, 0.45f, 1);
+        const auto played = rig.render (samplesOf (0.4), 512);
+
+        // The longer layer sounds alone after the shorter one has ended.
+        EXPECT_GT (peak (played.left (0), (size_t) samplesOf (0.22), (size_t) samplesOf (0.28)), 0.01f);
+        EXPECT_GT (peak (played.left (1), (size_t) samplesOf (0.22), (size_t) samplesOf (0.28)), 0.01f);
+        return played;
+    });
 }
