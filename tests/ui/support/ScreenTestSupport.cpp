@@ -6,6 +6,7 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace plaxels::uitest
@@ -230,5 +231,48 @@ void pressEscape()
     XTestFakeKeyEvent (display(), keycode, False, CurrentTime);
     XFlush (display());
     waitFor ([] { return ! escapeIsDown(); }, "the Escape key's release");
+}
+
+void typeKeys (const juce::StringArray& keys)
+{
+    syncWithProgram();
+    const auto control = XKeysymToKeycode (display(), XK_Control_L);
+
+    for (const auto& key : keys)
+    {
+        const auto withControl = key.startsWith ("ctrl+");
+        const auto name = withControl ? key.substring (5) : key;
+        const auto sym = XStringToKeysym (name.toRawUTF8());
+        const auto code = sym == NoSymbol ? (KeyCode) 0 : XKeysymToKeycode (display(), sym);
+
+        if (code == 0)
+            throw std::runtime_error (("no key " + key).toStdString());
+
+        if (withControl)
+            XTestFakeKeyEvent (display(), control, True, CurrentTime);
+
+        XTestFakeKeyEvent (display(), code, True, CurrentTime);
+        XTestFakeKeyEvent (display(), code, False, CurrentTime);
+
+        if (withControl)
+            XTestFakeKeyEvent (display(), control, False, CurrentTime);
+    }
+
+    XFlush (display());
+}
+
+void typeText (const juce::String& text)
+{
+    static const std::map<juce::juce_wchar, const char*> named { { '.', "period" }, { '/', "slash" }, { '-', "minus" },
+                                                                  { ' ', "space" } };
+    juce::StringArray keys;
+
+    for (const auto c : text)
+    {
+        const auto found = named.find (c);
+        keys.add (found != named.end() ? juce::String (found->second) : juce::String::charToString (c));
+    }
+
+    typeKeys (keys);
 }
 }

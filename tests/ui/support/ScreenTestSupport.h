@@ -50,4 +50,13 @@ void pressButton();
 void releaseButton();
 void click (int x, int y);
 void pressEscape();
+
+/** Presses and releases each key through the X server: an X key name ("Return", "BackSpace",
+    "a", "period"), or "ctrl+" and one. Returns once the keys are sent; what they do arrives
+    later, so wait for it. */
+void typeKeys (const juce::StringArray& keys);
+
+/** Types the text's characters, which must need no shift key (digits, lower-case letters and
+    ". / - space"), as typeKeys does. */
+void typeText (const juce::String& text);
 }
