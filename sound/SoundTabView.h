@@ -5,6 +5,8 @@
 #include "editor/SegmentedControl.h"
 #include "processor/VoiceSlot.h"
 #include "processor/document/KitParameters.h"
+#include "processor/document/PatternModel.h"
+#include "processor/document/ScaleSegment.h"
 #include "processor/document/VoiceParams.h"
 #include "sound/ChordTile.h"
 #include "sound/HitInfo.h"
@@ -24,7 +26,6 @@ class KorvaneAudioProcessor;
 
 namespace Korvane
 {
-class PatternModel;
 
 /** The SOUND tab: where the voices of the four colours, the shared voice, the chord voice, the
     five kits, the chord lane and the shared SPACE and DELAY effects are shaped.
@@ -108,6 +109,16 @@ public:
 
     /** The "SHAPE + STRUM" tile. */
     ChordTile& getShapeTile() noexcept { return shapeTile; }
+
+    //==============================================================================
+    // Where the song stands, for the chord faces, the CHORD header and the timer (SoundTabViewChords.cpp).
+    /** The bar the transport plays in the document's time signature, -1 while it stops. */
+    int currentBar() const;
+    /** The scale segment at the transport's position with its scale as a scale-table index; root
+        0 and scale 0 without segments. */
+    ScaleSegment currentScaleSegment() const;
+    /** A song position in bars of the time signature; 0 for a bar of no length. */
+    static double barsAt (double quarterNotes, PatternModel::TimeSignature signature);
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -257,7 +268,8 @@ private:
     /** Restarts the timer at the rate when it differs from timerHz. */
     void setTimerRate (int hz);
 
-    /** The chord lane's summary in the CHORD header while its trigger mode is on. */
+    /** The CHORD header while the chord lane plays: when it plays and the chord on the lane's
+        degree ("EVERY 2 BARS  Am"). */
     juce::String chordSummary() const;
 
     void layoutSoundArea (juce::Rectangle<int> area);

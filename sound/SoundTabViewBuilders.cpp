@@ -21,11 +21,6 @@ void SoundTabView::buildChordTiles()
     }
 }
 
-juce::String SoundTabView::chordSummary() const
-{
-    return {};
-}
-
 void SoundTabView::refreshKitTiles() {}
 
 void SoundTabView::refreshChordTiles() {}
