@@ -4,6 +4,7 @@
 #include "editor/PillLookAndFeel.h"
 #include "editor/SegmentedControl.h"
 #include "processor/VoiceSlot.h"
+#include "processor/document/ColourConfig.h"
 #include "processor/document/KitParameters.h"
 #include "processor/document/PatternModel.h"
 #include "processor/document/ScaleSegment.h"
@@ -14,6 +15,7 @@
 #include "sound/LifeTile.h"
 #include "sound/OutFaderTile.h"
 #include "sound/PianoHarmonics.h"
+#include "sound/SampleBrowserList.h"
 #include "sound/SkylineTile.h"
 #include "sound/SlotStrip.h"
 
@@ -146,7 +148,7 @@ private:
     void onMuteClicked();
     void onSpaceDot (int dot, float x, float y);
     void onDelayDot (int dot, float x, float y);
-    /** Stand-ins while the kit browser never opens. */
+    /** FOLDER... asks the open kit browser for a new root; CLOSE closes it. */
     void onFolderButton();
     void onCloseBrowserButton();
     /** HX_PLAXELS_UITEST_MUTE, read at each construction. */
@@ -216,12 +218,11 @@ private:
     float pianoMeterOfSlot (int slot) const;
     /** The lowest and highest SEND of the slot's playing fader loop; false unless it plays. */
     bool faderLoopValues (int slot, float& low, float& high) const;
-    /** Adds the kit tiles (loop, CHOP, fader, CRUSH) as hidden children. */
+    /** Binds the kit tiles (loop, CHOP, fader, CRUSH) and adds them as hidden children. */
     void buildKitTiles();
     /** Adds the WHEN and SHAPE + STRUM tiles as hidden children. */
     void buildChordTiles();
-    /** Stand-in while the kit tiles have no rows: nothing to refresh. */
-    void refreshKitTiles();
+    /** Stand-in while the chord tiles have no rows: nothing to refresh. */
     void refreshChordTiles();
 
     //==============================================================================
@@ -234,6 +235,41 @@ private:
     /** Of the shared and the chord slot's hits the one with the smaller age that is not negative;
         the shared slot's when they are equal or neither has one. */
     HitInfo newerAuxHit() const;
+
+    //==============================================================================
+    // The kit view and the kit browser (SoundTabViewKit.cpp).
+    /** Shows the selected kit slot's values on the CHOP tile, the kit fader, CRUSH and the loop tile. */
+    void refreshKitTiles();
+    /** The kit player's slot of the selected kit slot: 0..3 a colour's kit, 4 the shared kit. */
+    int kitPlayerSlot() const noexcept;
+    /** The colours the kit slot covers: its colour, or all four for the shared kit. */
+    std::vector<int> kitSlotColours() const;
+    const KitParameters& kitOfCurrentSlot() const;
+    /** Stores the slot's kit (change bit 2, one message), pushes the kits and shows them. */
+    void onKitEdited (const KitParameters& kit);
+    /** A copy of the slot's kit, changed, as onKitEdited stores it. */
+    void editKit (const std::function<void (KitParameters&)>& change);
+    /** HEIGHT and CURVE: a mode of every colour of the slot; the kits are not pushed. */
+    void setKitColourModes (int chip, std::int32_t ColourConfig::*mode);
+    void setKitHeightMode (int chip);
+    void setKitCurveMode (int chip);
+    void setKitGate (int chip);
+    void setKitChoke (int chip);
+    void onEnvelopeDot (int dot, float x, float y);
+    juce::String envelopePadReadout (int dot) const;
+    void paintEnvelopePad (juce::Graphics&, juce::Rectangle<float> area);
+    /** The last note's envelope x the kit's level, weighted by its velocity. */
+    float kitMeter() const;
+    void onKitLevelSend (float level, float send);
+    void onCrushDot (int dot, float x, float y);
+    juce::String crushPadReadout (int dot) const;
+    void paintCrushPad (juce::Graphics&, juce::Rectangle<float> area);
+    void onKitLoad();
+    /** Puts the sample browser over the sound area, in the kit slot's accent. */
+    void openKitBrowser();
+    /** Loads the picked file into the slot's kit and closes the browser one message later. */
+    void kitLoopPicked (const juce::File& file);
+    void closeKitBrowser();
 
     //==============================================================================
     // Gesture loops (SoundTabViewLoops.cpp).
@@ -304,7 +340,7 @@ private:
     ChordTile chopTile { pillLookAndFeel, "CHOP" };
     KitLoopTile kitLoopTile;
     /** The kit browser while it is open. */
-    std::unique_ptr<juce::Component> browser;
+    std::unique_ptr<core::ui::SampleBrowserList> browser;
     juce::TextButton folderButton, closeButton;
     juce::Rectangle<int> browserHeaderArea, leftArea, chordColumn, chordTitleArea;
     float crushLevelShown = 0.0f;
