@@ -9,9 +9,11 @@
 #include "processor/OscDumpProcess.h"
 #include "processor/ProcessorTestSupport.h"
 #include "support/ComponentSearch.h"
+#include "visuals/ColorSwatchButton.h"
 #include "support/ScreenTestSupport.h"
 
 #include <map>
+#include <typeinfo>
 #include <set>
 
 using namespace plaxels::uitest;
@@ -34,9 +36,13 @@ juce::File userFolder()
     chosen by a click. */
 struct SettingsRig
 {
-    explicit SettingsRig (const juce::String& tab)
+    explicit SettingsRig (const juce::String& tab, bool inWindow = false)
     {
-        ::unsetenv ("HX_INWINDOW_DIALOGS");
+        if (inWindow)
+            ::setenv ("HX_INWINDOW_DIALOGS", "1", 1);
+        else
+            ::unsetenv ("HX_INWINDOW_DIALOGS");
+
         userFolder().deleteRecursively();
         processor = std::make_unique<KorvaneAudioProcessor>();
         processor->setPlayHead (&host);
@@ -47,10 +53,16 @@ struct SettingsRig
             processor->getModel().addPlaxel (0.0f, 0.1f + 0.2f * (float) colour, 0.1f, 0.15f, colour);
 
         window.addAndMakeVisible (*editor());
+        open (tab);
+    }
+
+    /** Opens the settings from the MIDI lamp and clicks the tab. */
+    void open (const juce::String& tab)
+    {
         auto* midiLamp = dynamic_cast<juce::Button*> (dynamic_cast<KorvaneAudioProcessorEditor*> (editor())->getContent().findChildWithID ("midiButton"));
         clickOn (*midiLamp);
 
-        if (! pumpUntil ([this] { return dialog() != nullptr && dialog()->isShowing() && hasWindowTitled (settingsTitle); }))
+        if (! pumpUntil ([this] { return dialog() != nullptr && dialog()->isShowing() && (inWindowDialogs() || hasWindowTitled (settingsTitle)); }))
             throw std::runtime_error ("no settings window");
 
         auto& tabs = dialog()->getTabs();
@@ -62,11 +74,8 @@ struct SettingsRig
 
     ~SettingsRig()
     {
-        if (auto* e = processor->getActiveEditor())
-        {
-            processor->editorBeingDeleted (e);
-            delete e;
-        }
+        closeEditor();
+        ::unsetenv ("HX_INWINDOW_DIALOGS");
 
         processor->setPlayHead (nullptr);
         processor.reset();
@@ -75,8 +84,23 @@ struct SettingsRig
 
     juce::AudioProcessorEditor* editor() { return processor->createEditorIfNeeded(); }
 
+    /** Closes the editor as a host's wrapper does. */
+    void closeEditor()
+    {
+        if (auto* e = processor->getActiveEditor())
+        {
+            processor->editorBeingDeleted (e);
+            delete e;
+        }
+    }
+
+    static bool inWindowDialogs() { return std::getenv ("HX_INWINDOW_DIALOGS") != nullptr; }
+
     core::SettingsAboutDialog* dialog()
     {
+        if (inWindowDialogs())
+            return plaxels::test::findIn<core::SettingsAboutDialog> (window);
+
         auto& desktop = juce::Desktop::getInstance();
 
         for (int i = 0; i < desktop.getNumComponents(); ++i)
@@ -352,4 +376,98 @@ TEST (SettingsPagesWindow, TheOscPageSendsToATypedPortRoutesTriggersAndShowsItsS
     ASSERT_TRUE (pumpUntil ([&] { return config.host == "nowhere.invalid" && ! output.isLookingUpHost(); }));
     EXPECT_FALSE (output.isConnected());
     EXPECT_TRUE (statusShows (core::HudTheme::amber)) << "CONNECT FAILED in amber";
+}
+
+namespace
+{
+/** The open popup menu's items, in menu order. */
+std::vector<juce::Component*> menuItems()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* c = desktop.getComponent (i);
+
+        if (juce::String (typeid (*c).name()).contains ("MenuWindow") && c->isShowing())
+        {
+            std::vector<juce::Component*> items;
+            for (auto* child : c->getChildren())
+                if (child->getHeight() > 0)
+                    items.push_back (child);
+            return items;
+        }
+    }
+
+    return {};
+}
+}
+
+TEST (SettingsPagesWindow, OceanChosenFromTheThemeMenuColoursTheDocumentAndASwatchsSelectorOpensApart)
+{
+    SettingsRig rig ("Settings");
+    auto* page = rig.dialog()->getPage ("Settings");
+    auto& combo = *dynamic_cast<juce::ComboBox*> (page->findChildWithID ("themeCombo"));
+    const auto& model = rig.processor->getModel();
+    EXPECT_EQ (combo.getText(), juce::String ("Cyberpunk")) << "a fresh document";
+
+    SettingsRig::clickOn (combo);
+    ASSERT_TRUE (pumpUntil ([] { return menuItems().size() == 9; }));
+    // A menu reads the pointer's buttons on its own timer and takes no release in its first
+    // quarter second: the click on "Ocean" is repeated until the menu has taken one.
+    const auto ocean = [&] { return model.getColourConfig (0).colour == 0xFF0077B6u; };
+    ASSERT_TRUE (pumpUntil ([&]
+    {
+        const auto items = menuItems();
+        if (items.size() == 9)
+            SettingsRig::clickOn (*items.back());
+        return pumpUntil (ocean, 200);
+    }));
+    EXPECT_EQ (model.getScaleSequence().segmentColours[7], 0xFF7A7B6Eu);
+
+    SettingsRig::clickOn (*plaxels::test::findButtonWithText (*rig.dialog(), "Close"));
+    ASSERT_TRUE (pumpUntil ([&] { return rig.dialog() == nullptr; }));
+    rig.open ("Settings");
+    page = rig.dialog()->getPage ("Settings");
+    auto& reopened = *dynamic_cast<juce::ComboBox*> (page->findChildWithID ("themeCombo"));
+    EXPECT_EQ (reopened.getText(), juce::String ("Ocean")) << "the next opening";
+
+    // The swatch's selector in a call-out window of its own; a colour with alpha comes back opaque.
+    auto& swatch = *dynamic_cast<Korvane::ColorSwatchButton*> (page->findChildWithID ("laneSwatch1"));
+    SettingsRig::clickOn (swatch);
+    ASSERT_TRUE (pumpUntil ([&] { return swatch.getOpenCallOut() != nullptr && swatch.getOpenCallOut()->isShowing(); }));
+    auto* callOut = swatch.getOpenCallOut();
+    EXPECT_TRUE (callOut->isOnDesktop());
+    EXPECT_NE (callOut->getPeer(), rig.dialog()->getPeer()) << "apart from the settings window";
+
+    juce::Component::SafePointer<juce::ColourSelector> selector (swatch.getOpenSelector());
+    selector->setCurrentColour (juce::Colour (0x80123456));
+    ASSERT_TRUE (pumpUntil ([&] { return model.getColourConfig (1).colour == 0xFF123456u; })) << "opaque";
+    EXPECT_EQ (reopened.getSelectedId(), 0) << "Custom";
+
+    // The editor goes with the box open: the box goes with its swatch, and a later change reaches nothing.
+    juce::Component::SafePointer<juce::CallOutBox> box (callOut);
+    rig.closeEditor();
+    EXPECT_TRUE (pumpUntil ([&] { return box == nullptr; }));
+    if (selector != nullptr)
+        selector->setCurrentColour (juce::Colour (0xFF654321));
+    runPostedMessages();
+    EXPECT_EQ (model.getColourConfig (1).colour, 0xFF123456u) << "the colour last reported";
+}
+
+TEST (SettingsPagesWindow, WithInWindowDialogsTheSwatchsSelectorOpensInsideTheEditorWindow)
+{
+    SettingsRig rig ("Settings", true);
+    auto* page = rig.dialog()->getPage ("Settings");
+    auto& swatch = *dynamic_cast<Korvane::ColorSwatchButton*> (page->findChildWithID ("scaleSwatch7"));
+    SettingsRig::clickOn (swatch);
+    ASSERT_TRUE (pumpUntil ([&] { return swatch.getOpenCallOut() != nullptr && swatch.getOpenCallOut()->isShowing(); }));
+    auto* callOut = swatch.getOpenCallOut();
+    EXPECT_FALSE (callOut->isOnDesktop());
+    EXPECT_EQ (callOut->getTopLevelComponent(), &rig.window);
+    EXPECT_TRUE (rig.window.getScreenBounds().contains (callOut->getScreenBounds()));
+
+    swatch.getOpenSelector()->setCurrentColour (juce::Colour (0xFF0077B6));
+    ASSERT_TRUE (pumpUntil ([&] { return rig.processor->getModel().getScaleSequence().segmentColours[7] == 0xFF0077B6u; }));
+    EXPECT_EQ (dynamic_cast<juce::ComboBox*> (page->findChildWithID ("themeCombo"))->getSelectedId(), 0) << "Custom";
 }
