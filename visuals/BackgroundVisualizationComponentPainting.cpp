@@ -10,12 +10,12 @@ constexpr float pi = 3.14159f;
 constexpr int circleVertices = 32;
 
 /** A burst polygon's corners by lane and level (mod 6); 0 draws a near-circle. */
-constexpr int vertexTable[4][6] = { { 4, 0, 3, 6, 5, 0 }, { 3, 5, 0, 4, 6, 3 }, { 6, 3, 4, 0, 5, 6 }, { 5, 4, 6, 3, 0, 5 } };
+constexpr int vertexTable[numColourLanes][6] = { { 4, 0, 3, 6, 5, 0 }, { 3, 5, 0, 4, 6, 3 }, { 6, 3, 4, 0, 5, 6 }, { 5, 4, 6, 3, 0, 5 } };
 }
 
 int BackgroundVisualizationComponent::fractalVertexCount (int lane, int level, int branches) noexcept
 {
-    const auto entry = vertexTable[juce::jlimit (0, 3, lane)][((level % 6) + 6) % 6];
+    const auto entry = vertexTable[juce::jlimit (0, numColourLanes - 1, lane)][((level % 6) + 6) % 6];
 
     if (entry == 0)
         return circleVertices;

@@ -156,7 +156,7 @@ std::array<GeometricVisualizer::Polyhedron, GeometricVisualizer::numPolyhedra> m
              polyhedron (std::move (icosahedron), std::move (icosahedronEdges), 0.52f, 0.15f, 0.25f, 0.5f, 3) };
 }
 
-const std::array<GeometricVisualizer::Rgb, 4> defaultLaneColours { { { 1.0f, 0.0f, 1.0f }, { 0.0f, 1.0f, 1.0f }, { 1.0f, 1.0f, 0.0f },
+const std::array<GeometricVisualizer::Rgb, Korvane::numColourLanes> defaultLaneColours { { { 1.0f, 0.0f, 1.0f }, { 0.0f, 1.0f, 1.0f }, { 1.0f, 1.0f, 0.0f },
                                                                      { 1.0f, 0.2f, 0.4f } } };
 }
 
@@ -463,7 +463,7 @@ void GeometricVisualizer::addPulse (float x, float y, float z, int lane, float i
         coloursWaiting = false;
     }
 
-    const auto l = juce::jlimit (0, 3, lane);
+    const auto l = juce::jlimit (0, Korvane::numColourLanes - 1, lane);
     pulses[(size_t) nextPulse] = { true, { x, y, z }, laneColours[(size_t) l], juce::jmin (1.0f, juce::jmax (0.4f, intensity * 1.5f)), -1.0f, l };
     nextPulse = (nextPulse + 1) % maxPulses;
 }
@@ -473,7 +473,7 @@ void GeometricVisualizer::setReactionLevel (float level) noexcept
     reactionLevel = juce::jlimit (0.0f, 1.0f, level);
 }
 
-void GeometricVisualizer::setThemeColours (const std::array<juce::Colour, 4>& colours)
+void GeometricVisualizer::setThemeColours (const std::array<juce::Colour, Korvane::numColourLanes>& colours)
 {
     for (size_t i = 0; i < colours.size(); ++i)
         pendingColours[i] = { colours[i].getFloatRed(), colours[i].getFloatGreen(), colours[i].getFloatBlue() };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/document/ColourLanes.h"
+
 #include <juce_opengl/juce_opengl.h>
 
 #include <array>
@@ -89,7 +91,7 @@ public:
     void addPulse (float x, float y, float z, int lane, float intensity);
     void setReactionLevel (float level) noexcept;
     /** The lane colours for the polyhedra and the pulses, from the next addPulse on. */
-    void setThemeColours (const std::array<juce::Colour, 4>& colours);
+    void setThemeColours (const std::array<juce::Colour, Korvane::numColourLanes>& colours);
 
     void release();
 
@@ -101,7 +103,7 @@ public:
     const std::vector<std::pair<int, int>>& getSphereEdges() const noexcept { return sphereEdges; }
     const std::array<Polyhedron, numPolyhedra>& getPolyhedra() const noexcept { return polyhedra; }
     const std::array<SpherePulse, maxPulses>& getPulses() const noexcept { return pulses; }
-    const std::array<Rgb, 4>& getLaneColours() const noexcept { return laneColours; }
+    const std::array<Rgb, Korvane::numColourLanes>& getLaneColours() const noexcept { return laneColours; }
     /** The floats the last frame handed to GL, 7 a vertex, oldest trail frame first. */
     const float* getUploadFloats() const noexcept { return upload.data(); }
     int getUploadVertexCount() const noexcept { return uploadFloatCount / vertexFloats; }
@@ -148,7 +150,7 @@ private:
     std::array<Wave, maxPulses> waves;
     int waveCount = 0;
     float reactionLevel = 0.0f;
-    std::array<Rgb, 4> laneColours, pendingColours;
+    std::array<Rgb, Korvane::numColourLanes> laneColours, pendingColours;
     bool coloursWaiting = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GeometricVisualizer)

@@ -52,14 +52,14 @@ VisualizationConfig OpenGLBackgroundComponent::getConfig()
     return renderSettings;
 }
 
-void OpenGLBackgroundComponent::setThemeColours (const std::array<juce::Colour, 4>& colours)
+void OpenGLBackgroundComponent::setThemeColours (const std::array<juce::Colour, numColourLanes>& colours)
 {
     ScopedSpinLock hold (handOverLock);
     themeColours = colours;
     themeColoursGiven = themeColoursWaiting = true;
 }
 
-std::array<juce::Colour, 4> OpenGLBackgroundComponent::getThemeColours()
+std::array<juce::Colour, numColourLanes> OpenGLBackgroundComponent::getThemeColours()
 {
     ScopedSpinLock hold (handOverLock);
     return themeColours;
@@ -285,7 +285,7 @@ void OpenGLBackgroundComponent::newOpenGLContextCreated()
 
     if (visualizer != nullptr)
     {
-        std::optional<std::array<juce::Colour, 4>> colours;
+        std::optional<std::array<juce::Colour, numColourLanes>> colours;
 
         {
             ScopedSpinLock hold (handOverLock);
@@ -320,7 +320,7 @@ void OpenGLBackgroundComponent::renderOpenGL()
 
     VisualizationConfig settings;
     int width = 0, height = 0;
-    std::optional<std::array<juce::Colour, 4>> colours;
+    std::optional<std::array<juce::Colour, numColourLanes>> colours;
 
     {
         ScopedSpinLock hold (handOverLock);

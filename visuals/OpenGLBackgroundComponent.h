@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/PlaneSnapshot.h"
+#include "processor/document/ColourLanes.h"
 #include "processor/document/SpinLock.h"
 #include "visuals/FramePacer.h"
 #include "visuals/GLObjectLedger.h"
@@ -72,9 +73,9 @@ public:
     VisualizationConfig getConfig();
     /** The four lane colours, lane 0 to 3, kept under the hand-over lock until the render thread
         hands them to the visualiser. */
-    void setThemeColours (const std::array<juce::Colour, 4>& colours);
+    void setThemeColours (const std::array<juce::Colour, numColourLanes>& colours);
     /** The lane colours last given, taken under the lock. */
-    std::array<juce::Colour, 4> getThemeColours();
+    std::array<juce::Colour, numColourLanes> getThemeColours();
     /** Queues a pulse at (u, v) of the canvas plane, as a point on the unit sphere at polar
         angle v·π and azimuth 2π·u; dropped when the ring is full. */
     void pushPulse (int lane, float u, float v, float intensity);
@@ -159,7 +160,7 @@ private:
     PlaneSnapshot snapshot;
     PulseRing pulses;
     VisualizationConfig renderSettings;
-    std::array<juce::Colour, 4> themeColours;
+    std::array<juce::Colour, numColourLanes> themeColours;
     bool themeColoursGiven = false, themeColoursWaiting = false;
     int publishedWidth = 0, publishedHeight = 0;
 
