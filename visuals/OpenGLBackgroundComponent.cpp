@@ -14,8 +14,14 @@ using namespace juce::gl;
 namespace Korvane
 {
 OpenGLBackgroundComponent::OpenGLBackgroundComponent()
-    : monitor ([this] { return clock(); }), paced (core::environmentValue ("HX_PLAXELS_TEST_UNPACED_GL").isEmpty())
+    : monitor ([this] { return clock(); }),
+      paced (core::environmentValue ("HX_PLAXELS_TEST_UNPACED_GL").isEmpty()),
+      frozen (core::environmentValue ("HX_UITEST_FREEZE").isNotEmpty())
 {
+    // Pixel tests of the views over the sphere need it to stand still.
+    if (frozen)
+        clock = [] { return TimePoint(); };
+
     monitor.setQualityCallback ([this] (float quality)
     {
         if (pipeline != nullptr)
@@ -304,6 +310,10 @@ void OpenGLBackgroundComponent::newOpenGLContextCreated()
     initialised = true;
     lastFrameTime = clock();
     animationTime = 0.0f;
+
+    // Every context then draws the same still picture.
+    if (frozen)
+        smoothedInterval = 1.0f / 60.0f;
     contextFrames = 0;
     pacer.restart();
     ++renderReport.contexts;

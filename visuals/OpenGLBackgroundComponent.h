@@ -33,7 +33,9 @@ namespace Korvane
     (FramePacer); the switch HX_PLAXELS_TEST_UNPACED_GL lets them run unpaced, for measuring what
     that costs. The render thread reads the time from a clock that tests may replace: a frame at
     the same reading as the frame before draws that frame again, so that on a stepped clock the
-    frames between steps repeat their pixels.
+    frames between steps repeat their pixels. Under the switch HX_UITEST_FREEZE that clock stands
+    still: each context draws the same sphere once and then repeats it, and pulses never reach it
+    (the plane keeps moving by the real time).
 
     Where the display cannot give it a context (no GLX, no visual, or a native context that never
     comes up), it detaches for good, logs the cause once and stays flat, so that its children
@@ -182,7 +184,7 @@ private:
     /** Frames drawn since the context was created. */
     int contextFrames = 0;
     PlaneSnapshot frameSnapshot;
-    const bool paced;
+    const bool paced, frozen;
     FramePacer pacer;
     GLObjectLedger ledger;
     RenderReport renderReport;

@@ -303,3 +303,27 @@ TEST (BackgroundWindow, TenEditorsOpenedAndClosedDeleteEveryGLObjectTheyMake)
     EXPECT_GE (counts[1].getIntValue(), 11 * 40) << "the pipeline's, the sphere's and the plane's objects";
     EXPECT_EQ (counts[3], juce::String ("0"));
 }
+
+TEST (BackgroundWindow, UnderTheFreezeSwitchTheSphereStandsStillBehindTheEditorsCanvas)
+{
+    const auto canvasChanges = [] (bool frozen)
+    {
+        const ScopedEnvironment freeze ({ { "HX_UITEST_FREEZE", frozen ? "1" : "" } });
+        // Once the editor's start-up resize has re-attached the surface.
+        const auto [run, shots] = runHostWithShots ({ "--page=editor", "--size=1200x700", "--after=100" },
+                                                    "contexts 2; frames 3; shot; wait 300; frames 10; shot");
+        EXPECT_EQ (run.value ("glContexts"), juce::String ("2"));
+        EXPECT_EQ (shots.size(), 2u);
+
+        if (shots.size() != 2)
+            return -1;
+
+        return countPixels (shots[0].getClippedImage ({ 0, 52, 920, 523 }), [&shots = shots] (int x, int y)
+        {
+            return shots[0].getPixelAt (x, y + 52) != shots[1].getPixelAt (x, y + 52);
+        }).count;
+    };
+
+    EXPECT_GT (canvasChanges (false), 1000) << "the sphere turns";
+    EXPECT_EQ (canvasChanges (true), 0);
+}

@@ -103,6 +103,9 @@ bool BackgroundSteps::perform (Korvane::OpenGLBackgroundComponent& background, K
     if (verb == "frames")
         return waitForFrames (background, argument.getIntValue());
 
+    if (verb == "contexts")
+        return waitForContexts (background, argument.getIntValue());
+
     if (verb == "path")
     {
         notedPaths.add (pathName (background.getRenderReport().path.load()));
@@ -127,6 +130,17 @@ bool BackgroundSteps::waitForFrames (const Korvane::OpenGLBackgroundComponent& b
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
     return background.getFramesDrawn() >= target;
+}
+
+bool BackgroundSteps::waitForContexts (const Korvane::OpenGLBackgroundComponent& background, int contexts)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while ((background.getContextsCreated() < contexts || ! background.isGLAttached())
+           && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    return background.getContextsCreated() >= contexts && background.isGLAttached();
 }
 
 void BackgroundSteps::report (const Korvane::OpenGLBackgroundComponent& background,

@@ -14,7 +14,8 @@ namespace plaxels::ui
     gives the GL background its lane colours; 'pulse LANE,U,V,INTENSITY[,COUNT]' pushes pulses as
     the editor's tick does; 'gl detach' and 'gl reattach' suspend and resume the GL surface as a
     popup does; 'frames N' waits (the message loop running) until the render thread has drawn N
-    more frames; 'path' notes which way the last frame drew the background; 'count-frames' starts
+    more frames; 'contexts N' waits until N native contexts were made and the surface is attached;
+    'path' notes which way the last frame drew the background; 'count-frames' starts
     counting the frames the render thread draws.
 
     Report: 'glContexts N' (native contexts made so far), 'glAttached', 'glSuspended' and
@@ -38,6 +39,9 @@ public:
     /** Runs the message loop until the render thread has drawn that many more frames; false
         when it did not within 10 s. */
     static bool waitForFrames (const Korvane::OpenGLBackgroundComponent& background, int frames);
+    /** Runs the message loop until that many contexts were made and the surface is attached;
+        false when that did not happen within 10 s. */
+    static bool waitForContexts (const Korvane::OpenGLBackgroundComponent& background, int contexts);
 
 private:
     Korvane::VisualizationConfig config;
