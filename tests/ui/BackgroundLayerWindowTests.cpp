@@ -17,7 +17,7 @@ using plaxels::test::ScopedEnvironment;
 namespace
 {
 constexpr int canvasTop = 52, canvasHeight = 523;
-const juce::String fourLanes ("frames 3; add-plaxel 0.85,0.02,0.08,0.45,3; add-plaxel 0.1,0.86,0.85,0.03,0;"
+const juce::String fourLanes ("contexts 2; frames 3; add-plaxel 0.85,0.02,0.08,0.45,3; add-plaxel 0.1,0.86,0.85,0.03,0;"
                               "add-plaxel 0.2,0.91,0.75,0.03,1; add-plaxel 0.3,0.95,0.65,0.03,2; play; blocks 230; ");
 
 /** Whether a pixel shows the lane's default colour over the dark frame. */

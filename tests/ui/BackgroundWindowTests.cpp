@@ -270,8 +270,9 @@ TEST (BackgroundWindow, TheEditorDrawsTheSphereBehindTheCanvasAndThePlane)
         }).count;
     };
 
-    const auto shown = runHost ({ "--page=editor-playing", "--size=1200x700", "--after=800" });
-    const auto off = runHost ({ "--page=editor-playing", "--size=1200x700", "--after=800", "--actions=visual enabled=0" });
+    // Once the editor's start-up resize has re-attached the surface.
+    const auto shown = runHost ({ "--page=editor-playing", "--size=1200x700", "--after=800", "--actions=contexts 2; frames 3" });
+    const auto off = runHost ({ "--page=editor-playing", "--size=1200x700", "--after=800", "--actions=visual enabled=0; contexts 2; frames 3" });
     ASSERT_TRUE (shown.shot.isValid() && off.shot.isValid());
 
     EXPECT_GT (sphereInCanvas (shown.shot), 1000);
