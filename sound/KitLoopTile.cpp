@@ -25,6 +25,7 @@ KitLoopTile::KitLoopTile (KorvaneAudioProcessor& p, PatternModel& m, juce::LookA
         button.onClick = [this, i] { onSliceButton (i); };
     }
 
+    loadButton.setComponentID ("kitLoad");
     loadButton.onClick = [this] { onLoadButton(); };
     stretchButton.setClickingTogglesState (true);
     stretchButton.setTooltip ("Stretch the slices to the host tempo (duration-preserving)");
