@@ -12,6 +12,7 @@ constexpr int rowHeight = 26, rowStep = 28;
 constexpr int rateStepHz = 10;
 constexpr int maxPortDigits = 5;
 constexpr int scrollBarRoom = 9;
+constexpr int statusCheckMs = 250;
 const auto titleColour = HudTheme::withAlpha (HudTheme::text, 0.75f);
 const auto captionColour = HudTheme::withAlpha (HudTheme::text, 0.5f);
 const juce::String defaultHost { "127.0.0.1" };
@@ -89,6 +90,8 @@ OscTab::Content::Content (osc::OscOutputConfig& configToEdit, const std::vector<
 
     if (lanes.loopPos)
         addRouteRow ("LOOP POS", config.positionRoute);
+
+    startTimer (statusCheckMs);
 }
 
 OscTab::Content::~Content() = default;
@@ -260,9 +263,16 @@ void OscTab::Content::paint (juce::Graphics& g)
                 juce::Justification::centredLeft, true);
 }
 
+void OscTab::Content::timerCallback()
+{
+    if (config.enabled && isConnected && isConnected() != shownConnected)
+        repaint (margin, statusY, juce::jmax (120, getWidth() - 2 * margin), 20);
+}
+
 void OscTab::Content::paintStatus (juce::Graphics& g, int w)
 {
     g.setFont (HudTheme::hudFont (11.0f, true));
+    shownConnected = ! isConnected || isConnected();
 
     if (! config.enabled)
     {

@@ -19,7 +19,8 @@ class OscTab : public juce::Component
 {
 public:
     /** The page's controls and texts, as tall as they need. */
-    class Content : public juce::Component
+    class Content : public juce::Component,
+                    private juce::Timer
     {
     public:
         static constexpr int maxSources = osc::OscOutputConfig::numSources;
@@ -58,6 +59,9 @@ public:
         void addToggle (juce::ToggleButton& toggle, bool& flag);
         void changed();
         void paintStatus (juce::Graphics&, int width);
+        /** A host name connects when its lookup answers, after the edit that started it: the
+            status line is drawn again when the connection no longer is what it shows. */
+        void timerCallback() override;
 
         osc::OscOutputConfig& config;
         std::vector<juce::String> sourceNames;
@@ -73,6 +77,8 @@ public:
         std::vector<std::unique_ptr<OscRouteRow>> routeRows;
         std::vector<TextItem> textItems;
         int statusY = 0;
+        /** What the status line last showed of the connection. */
+        bool shownConnected = true;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Content)
     };

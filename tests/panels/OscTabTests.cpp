@@ -1,6 +1,7 @@
 #include "panels/OscTab.h"
 
 #include "support/ComponentSearch.h"
+#include "support/RepaintCounter.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -203,4 +204,24 @@ TEST (OscTab, XyLanesBuildTwoRowsPerSourceOnTheirRoutes)
         page.click (*plaxels::test::findButtonWithText (*rows[i], "FLT"));
         EXPECT_TRUE (page.config.routes[(size_t) routes[i]].isInt) << i;
     }
+}
+
+TEST (OscTab, TheStatusLineIsDrawnAgainWhenAHostLookupConnectsAfterTheEdit)
+{
+    Page page;
+    page.config.enabled = true;
+    page.connected = false;
+    auto& content = page.tab.getContent();
+    auto& repaints = plaxels::test::countRepaints (content);
+    content.createComponentSnapshot (content.getLocalBounds());
+    const juce::Rectangle<int> status (20, 556, 550, 20);
+    const auto statusRepainted = [&] { return std::find (repaints.areas.begin(), repaints.areas.end(), status) != repaints.areas.end(); };
+
+    page.connected = true;
+    EXPECT_TRUE (plaxels::test::pumpMessagesUntil (statusRepainted)) << "SENDING replaces CONNECT FAILED";
+
+    content.createComponentSnapshot (content.getLocalBounds());
+    repaints.areas.clear();
+    plaxels::test::pumpMessages (300);
+    EXPECT_FALSE (statusRepainted()) << "nothing to draw while it shows what is";
 }
