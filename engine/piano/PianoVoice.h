@@ -98,6 +98,7 @@ struct PianoVoice
 
 private:
     void updateTone (const LayerToneSettings& tone, double hostSampleRate) noexcept;
+    /** render, compiled for the DSP path. */
     template <typename Path>
     void renderOn (Path, float* left, float* right, int numSamples, float gain, const LayerToneSettings& tone,
                    double hostSampleRate) noexcept;
