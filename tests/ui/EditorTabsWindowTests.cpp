@@ -48,8 +48,9 @@ juce::String glState (const HostRun& run)
 
 TEST (EditorTabsWindow, SoundAndSongCoverTheBodyAndDetachTheGLSurfaceAndPlaxelsBringsItBack)
 {
-    // The wait outlasts the re-attach after the first layout and the new context's first frames.
-    const auto canvas = runEditor ("wait 1000");
+    // The wait outlasts the re-attach after the first layout; then the new context draws frames,
+    // however long a loaded machine takes to.
+    const auto canvas = runEditor ("wait 1000; frames 3");
     ASSERT_TRUE (canvas.shot.isValid());
     EXPECT_TRUE (closeTo (pixel (canvas, canvasPoint), planeBackdrop)) << pixel (canvas, canvasPoint).toString();
     EXPECT_FALSE (closeTo (pixel (canvas, swatchPoint), juce::Colours::black)) << "a lit swatch";
@@ -70,7 +71,7 @@ TEST (EditorTabsWindow, SoundAndSongCoverTheBodyAndDetachTheGLSurfaceAndPlaxelsB
             << shown << " at " << swatchPoint.toString();
     }
 
-    const auto back = runEditor (clickStep (soundX, tabsY) + "; " + clickStep (plaxelsX, tabsY) + "; wait 1000");
+    const auto back = runEditor (clickStep (soundX, tabsY) + "; " + clickStep (plaxelsX, tabsY) + "; wait 1000; frames 3");
     EXPECT_TRUE (back.value ("component soundTab").endsWith ("hidden"));
     EXPECT_EQ (glState (back), juce::String ("attached"));
     EXPECT_TRUE (closeTo (pixel (back, canvasPoint), planeBackdrop)) << pixel (back, canvasPoint).toString();
