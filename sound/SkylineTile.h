@@ -92,6 +92,7 @@ public:
     int getLoopState() const noexcept { return loopState; }
     /** While a playing loop drives the dot it is drawn at (cut, peak) unless the dot is held. */
     void setLoopDot (bool drives, float cut, float peak);
+    bool isLoopDrivingDot() const noexcept { return loopDrivesDot; }
 
     /** The voice from source, or the default voice. */
     const SkyParameters& currentParameters() const;

@@ -1,7 +1,6 @@
 #include "sound/SoundTabView.h"
 
 #include "editor/HudTheme.h"
-#include "platform/NativeWindow.h"
 #include "processor/KorvaneAudioProcessor.h"
 #include "sound/SharedPadFields.h"
 
@@ -275,16 +274,5 @@ void SoundTabView::visibilityChanged()
     {
         stopTimer();
     }
-}
-
-void SoundTabView::timerCallback()
-{
-    // The tick of a hidden window does nothing, whatever the tiles would animate.
-    if (core::isNativeWindowHidden (*this))
-        return;
-
-    activityMark = false;
-    syncLoopIndicators();
-    setTimerRate (activityMark ? activeTimerHz : idleTimerHz);
 }
 }

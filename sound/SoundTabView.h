@@ -28,6 +28,7 @@ class KorvaneAudioProcessor;
 
 namespace Korvane
 {
+struct PlaybackDisplay;
 
 /** The SOUND tab: where the voices of the four colours, the shared voice, the chord voice, the
     five kits, the chord lane and the shared SPACE and DELAY effects are shaped.
@@ -132,7 +133,7 @@ private:
     /** A stored voice source of 4 lays the tab out as a kit. */
     static constexpr int kitSource = 4;
     /** The timer's rates: nothing moves, and notes or gesture loops are live. */
-    static constexpr int idleTimerHz = 12, activeTimerHz = 30;
+    static constexpr int idleTimerHz = 12, activeTimerHz = 30, strumTimerHz = 60;
 
     /** Gives a child its name, which is also its component ID. */
     static void nameChild (juce::Component& child, const char* name);
@@ -290,8 +291,6 @@ private:
     /** A tick for a pad's lane that is not off: the activity mark, its indicator, and the
         growing trail or the dots on their loops. */
     void syncPadLoopLane (core::ui::DotPad& pad, int lane);
-    /** A tick's loop indicators of the SPACE and DELAY pads, the synth fader and the skyline. */
-    void syncLoopIndicators();
     /** The loops of every dot of the pad, over its face. */
     void paintDotPadLoop (juce::Graphics&, juce::Rectangle<float> area, int lane, int dotCount, core::ui::DotPad& pad) const;
     /** Loop 0 of the lane, through a control's own mapping of its values. */
@@ -303,6 +302,23 @@ private:
     void raiseTimerRate();
     /** Restarts the timer at the rate when it differs from timerHz. */
     void setTimerRate (int hz);
+
+    //==============================================================================
+    // The animation timer's steps (SoundTabViewTimer.cpp).
+    /** CRUSH repaints when the selected kit's ducking moved by more than 0.02. */
+    void syncCrushPad();
+    /** The SHAPE + STRUM pad and the CHORD header repaint on a new chord, segment or melody, the
+        WHEN pad on a new bar, the shape chips on a new degree count. */
+    void syncChordPads (const PlaybackDisplay& display);
+    /** The SHAPE + STRUM pad repaints while the newest chord note's strum is being drawn. */
+    bool syncStrum (double tempo);
+    /** The synth fader's loop indicator, and its SEND following the lane's playing loop. */
+    void syncFaderLoop (double beat);
+    /** The skyline's loop indicator, and its FILTER dot following the lane's playing loop. */
+    void syncSkyLoopDot();
+    /** The tiles that show the selected slot's hits and those of the shared effects repaint while
+        a hit is live and once when it stops being live. */
+    void syncHits();
 
     /** The CHORD header while the chord lane plays: when it plays and the chord on the lane's
         degree ("EVERY 2 BARS  Am"). */

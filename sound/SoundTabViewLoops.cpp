@@ -169,43 +169,6 @@ void SoundTabView::setTimerRate (int hz)
     startTimer (1000 / hz);
 }
 
-void SoundTabView::syncLoopIndicators()
-{
-    if (spacePad.isVisible())
-        syncPadLoopLane (spacePad, GestureLoopStore::spaceLane);
-
-    if (delayPad.isVisible())
-        syncPadLoopLane (delayPad, GestureLoopStore::delayLane);
-
-    const auto& loops = model.getGestureLoops();
-    auto& fader = voicePads.synthFader;
-    auto& skyline = voicePads.skyline;
-
-    if (fader.isVisible())
-    {
-        const auto lane = GestureLoopStore::faderLane (synthSlot);
-        setFaderLoopState (fader, lane);
-
-        if (loops.getLane (lane).state.load() != GestureLane::off)
-        {
-            activityMark = true;
-            fader.repaint();
-        }
-    }
-
-    if (skyline.isVisible())
-    {
-        const auto lane = GestureLoopStore::filterLane (synthSlot);
-        setSkyLoopState (skyline, lane);
-
-        if (loops.getLane (lane).state.load() != GestureLane::off)
-        {
-            activityMark = true;
-            skyline.repaint();
-        }
-    }
-}
-
 void SoundTabView::applyLoopSwitch()
 {
     if (core::environmentValue ("HX_PLAXELS_UITEST_LOOP").toLowerCase() != "1")
