@@ -202,6 +202,15 @@ private:
     void applyVoiceEdit (int slot, const SkyParameters& sky);
     /** The sampled piano's partials for a key into the voice; false while no bank is loaded. */
     bool pianoHarmonics (int key, SkyParameters& voice);
+    /** The skyline's edit: applyVoiceEdit, and the FILTER dot recorded while its loop records. */
+    void onSkyEdited (int slot, const SkyParameters& sky);
+    /** The FILTER dot grabbed or let go: records the slot's FILTER loop on an armed or playing lane. */
+    void skyPressed (int slot, bool down);
+    /** The SEND fader grabbed or let go: records the slot's fader loop on an armed or playing lane. */
+    void faderPressed (int slot, bool down);
+    /** The loop buttons: an idle lane is armed, any other cleared. */
+    void onSkyLoopButton (int slot);
+    void onFaderLoopButton (int slot);
     /** The synth fader's drag: the slot's voice with the new level and send, published, and
         recorded while the slot's fader loop records. */
     void setVoiceLevelSend (int slot, float level, float send);
@@ -282,6 +291,12 @@ private:
     /** A loop button tap: a lane that is not off is cleared, an off lane armed. */
     void tapLoopButton (int lane);
     void padDotPressed (core::ui::DotPad& pad, int lane, int dot, bool down);
+    /** A control of the lane's loop grabbed (down) or let go: the loop is held meanwhile; a press
+        on a lane that is not off starts recording it from (x, y), and the release of a recording
+        makes it a loop at the engine's tempo. */
+    void pressLoop (int lane, int loop, bool down, float x, float y);
+    /** Appends (x, y) at the clock's time while the loop records. */
+    void recordLoopPoint (int lane, int loop, float x, float y);
     /** The loop indicator of the lane on the control, repainted when it changed. */
     void setPadLoopState (core::ui::DotPad& pad, int lane);
     void setFaderLoopState (OutFaderTile& fader, int lane);

@@ -18,11 +18,8 @@ void SoundTabView::wireLoops (core::ui::DotPad& pad, std::function<int()> laneId
         if (moved != nullptr)
             moved (dot, x, y);
 
-        const auto lane = laneId();
-        auto& loops = model.getGestureLoops();
-
-        if (juce::isPositiveAndBelow (dot, GestureLane::numLoops) && loops.getLane (lane).loops[dot].recording)
-            loops.appendStrokePoint (lane, dot, x, y, clock());
+        if (juce::isPositiveAndBelow (dot, GestureLane::numLoops))
+            recordLoopPoint (laneId(), dot, x, y);
     };
     pad.overlayPainter = [this, &pad, laneId] (juce::Graphics& g, juce::Rectangle<float> area)
     {
@@ -49,27 +46,38 @@ void SoundTabView::tapLoopButton (int lane)
 
 void SoundTabView::padDotPressed (core::ui::DotPad& pad, int lane, int dot, bool down)
 {
-    auto& loops = model.getGestureLoops();
-
     if (! juce::isPositiveAndBelow (dot, GestureLane::numLoops))
         return;
 
-    auto& loop = loops.getLane (lane).loops[dot];
-    loop.held.exchange (down);
+    pressLoop (lane, dot, down, pad.dots[(size_t) dot].x, pad.dots[(size_t) dot].y);
+    setPadLoopState (pad, lane);
+    raiseTimerRate();
+}
+
+void SoundTabView::pressLoop (int lane, int loop, bool down, float x, float y)
+{
+    auto& loops = model.getGestureLoops();
+    auto& record = loops.getLane (lane).loops[loop];
+    record.held.exchange (down);
 
     if (down && loops.getLane (lane).state.load() != GestureLane::off)
     {
         const auto now = clock();
-        loops.beginStrokeLoop (lane, dot, now);
-        loops.appendStrokePoint (lane, dot, pad.dots[(size_t) dot].x, pad.dots[(size_t) dot].y, now);
+        loops.beginStrokeLoop (lane, loop, now);
+        loops.appendStrokePoint (lane, loop, x, y, now);
     }
-    else if (! down && loop.recording)
+    else if (! down && record.recording)
     {
-        loops.finishStrokeLoop (lane, dot, processor.getEngine().readDisplay().tempo);
+        loops.finishStrokeLoop (lane, loop, processor.getEngine().readDisplay().tempo);
     }
+}
 
-    setPadLoopState (pad, lane);
-    raiseTimerRate();
+void SoundTabView::recordLoopPoint (int lane, int loop, float x, float y)
+{
+    auto& loops = model.getGestureLoops();
+
+    if (loops.getLane (lane).loops[loop].recording)
+        loops.appendStrokePoint (lane, loop, x, y, clock());
 }
 
 void SoundTabView::setPadLoopState (core::ui::DotPad& pad, int lane)

@@ -7,17 +7,24 @@ namespace Korvane
 void SoundTabView::buildVoicePads (VoicePads& pads, std::function<Slot()> currentSlot)
 {
     const auto source = [this, currentSlot]() -> const SkyParameters& { return voiceOfCurrentSlot (currentSlot()); };
-    const auto edited = [this, currentSlot] (const SkyParameters& sky) { applyVoiceEdit (currentSlot(), sky); };
     pads.skyline.source = source;
-    pads.skyline.onChange = edited;
+    pads.skyline.onChange = [this, currentSlot] (const SkyParameters& sky) { onSkyEdited (currentSlot(), sky); };
     pads.skyline.live = [this, currentSlot] { return skyLive (currentSlot()); };
     pads.skyline.onPianoSwitch = [this, currentSlot] (bool on) { setPianoMode (currentSlot(), on); };
     pads.skyline.pianoHarmonics = [this] (int key, SkyParameters& voice) { return pianoHarmonics (key, voice); };
+    pads.skyline.onLoopButton = [this, currentSlot] { onSkyLoopButton (currentSlot()); };
+    pads.skyline.onPress = [this, currentSlot] (bool down) { skyPressed (currentSlot(), down); };
+    pads.skyline.paintLoop = [this, currentSlot] (juce::Graphics& g, juce::Rectangle<float> area, std::function<juce::Point<float> (float, float)> map)
+    {
+        paintPadLoop (g, area, GestureLoopStore::filterLane (currentSlot()), map);
+    };
     pads.life.source = source;
-    pads.life.onChange = edited;
+    pads.life.onChange = [this, currentSlot] (const SkyParameters& sky) { applyVoiceEdit (currentSlot(), sky); };
     pads.life.lives = [this, currentSlot] { return skyLives (currentSlot()); };
     pads.synthFader.meter = [this, currentSlot] { return envelopeMeter (currentSlot()); };
     pads.synthFader.onChange = [this, currentSlot] (float level, float send) { setVoiceLevelSend (currentSlot(), level, send); };
+    pads.synthFader.onLoopButton = [this, currentSlot] { onFaderLoopButton (currentSlot()); };
+    pads.synthFader.onSendPress = [this, currentSlot] (bool down) { faderPressed (currentSlot(), down); };
     pads.synthFader.loopRange = [this, currentSlot] (float& low, float& high) { return faderLoopValues (currentSlot(), low, high); };
     pads.pianoFader.meter = [this, currentSlot] { return pianoMeterOfSlot (currentSlot()); };
     pads.pianoFader.onChange = [this, currentSlot] (float level, float send) { setPianoLevelSend (currentSlot(), level, send); };
@@ -70,6 +77,7 @@ bool SoundTabView::pianoHarmonics (int key, SkyParameters& voice)
 void SoundTabView::setVoiceLevelSend (int slot, float level, float send)
 {
     storeVoiceLevelSend (slot, level, send);
+    recordLoopPoint (GestureLoopStore::faderLane (slot), 0, level, send);
 }
 
 void SoundTabView::storeVoiceLevelSend (int slot, float level, float send)
