@@ -15,7 +15,7 @@ struct BinaryTransport : juce::AudioPlayHead
     juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
-        info.setIsPlaying (true);
+        info.setIsPlaying (playing);
         info.setBpm (120.0);
         info.setPpqPosition ((double) samples / (double) samplesPerBeat);
         info.setTimeInSamples (samples);
@@ -23,5 +23,6 @@ struct BinaryTransport : juce::AudioPlayHead
     }
 
     juce::int64 samples = 0;
+    bool playing = true;
 };
 }

@@ -163,6 +163,13 @@ bool EditorCanvasSteps::perform (juce::Component& page, KorvaneAudioProcessorEdi
         return true;
     }
 
+    if (verb == "stop" && playing)
+    {
+        transport.playing = false;
+        runBlocks (processor, 1, midiLines, blocksRun, &rendered);
+        return true;
+    }
+
     if (verb == "wav")
         return writeAudio (juce::File (argument));
 

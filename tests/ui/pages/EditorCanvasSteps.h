@@ -13,7 +13,7 @@ namespace plaxels::ui
     edit the document as another view would; 'play' prepares the processor at 65536 Hz with
     blocks of 512 and starts a host transport at 120 BPM, lane i sending on MIDI channel i + 1;
     'blocks N' then runs N blocks on the message thread, so that every MIDI event has an exact
-    block; 'batches' builds the plane's vertex batches from the snapshot the editor last published
+    block; 'stop' runs one more block with the transport stopped; 'batches' builds the plane's vertex batches from the snapshot the editor last published
     to its GL background, at the canvas's size; 'restore N' saves the state, loads it into a
     second instance and plays N blocks of it from the song's start. 'draw-mode curve|plaxels'
     switches the draw mode as the rail does, 'clear-curve COLOUR' and 'curve-range

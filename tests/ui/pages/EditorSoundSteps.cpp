@@ -9,6 +9,16 @@ namespace plaxels::ui
 {
 namespace
 {
+/** The SOUND tab of the editor the page shows. */
+Korvane::SoundTabView* soundTabOf (juce::Component& page)
+{
+    for (auto* child : page.getChildren())
+        if (auto* editor = dynamic_cast<KorvaneAudioProcessorEditor*> (child))
+            return dynamic_cast<Korvane::SoundTabView*> (editor->getContent().findChildWithID ("soundTab"));
+
+    return nullptr;
+}
+
 juce::String numbers (std::initializer_list<float> values)
 {
     juce::StringArray fields;
@@ -121,6 +131,14 @@ bool EditorSoundSteps::perform (juce::Component& page, const juce::String& verb,
         return true;
     }
 
+    if (verb == "timer-mark")
+    {
+        if (auto* tab = soundTabOf (page))
+            timerMarks.add ("soundTimer " + argument + " " + juce::String (tab->getTimerHz()));
+
+        return true;
+    }
+
     if (verb == "timed-click")
     {
         auto* peer = page.getPeer();
@@ -198,6 +216,8 @@ void EditorSoundSteps::report (KorvaneAudioProcessorEditor& editor, juce::String
 
     if (timedClickMs >= 0.0)
         lines.add ("timedClickMs " + juce::String (timedClickMs, 1));
+
+    lines.addArray (timerMarks);
 
     auto& content = editor.getContent();
     auto* tab = dynamic_cast<Korvane::SoundTabView*> (content.findChildWithID ("soundTab"));

@@ -14,7 +14,7 @@ namespace plaxels::ui
     'load-kit KIT FILE' loads a loop as the kit loop tile does; 'wait-kits' runs the message loop
     until no kit decodes (at most 30 s); 'source COLOUR N'
     sets a colour's voice source; 'timed-click X,Y' clicks through the window's peer and keeps
-    how long the click took.
+    how long the click took; 'timer-mark NAME' keeps the SOUND tab's timer rate at that moment.
 
     Report: the mutes ('soundMutes SYNTH KIT CHORD'), the links ('soundLinks VOICE KIT'), the
     tab's slots ('soundSlots SYNTH KIT KITMODE'), SPACE ('soundSpace SIZE MIX PRE DAMP') and
@@ -26,7 +26,7 @@ namespace plaxels::ui
     centre, 'faderTrack FADER INDEX X Y W H'); each slot strip's chips ('slotChip STRIP SLOT X,Y' at
     the chip's centre); the link controls' labels ('linkLabels ID A|B');
     where each dot pad of the tab maps its dots ('dotArea ID DOT X Y W H'); the last timed click
-    ('timedClickMs MS'). Positions in content coordinates; numbers read back exactly. */
+    ('timedClickMs MS'); each timer mark ('soundTimer NAME HZ'). Positions in content coordinates; numbers read back exactly. */
 class EditorSoundSteps
 {
 public:
@@ -39,6 +39,7 @@ public:
 private:
     KorvaneAudioProcessor& processor;
     double timedClickMs = -1.0;
+    juce::StringArray timerMarks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorSoundSteps)
 };
