@@ -227,3 +227,34 @@ TEST (SoundTabTimer, CrushRepaintsOnlyWhenTheKitsDuckingMovedByMoreThanTwoHundre
     EXPECT_GT (expected, 3);
     EXPECT_GT (changes, expected) << "most blocks moved the ducking by 0.02 or less";
 }
+
+TEST (SoundTabTimer, TheShapeChipsRepaintWhenTheScalesDegreeCountChanges)
+{
+    TimerRig rig;
+    auto sequence = rig.model.getScaleSequence();
+    sequence.segments.assign (2, ScaleSegment {});
+    sequence.segments[0].bars = sequence.segments[1].bars = 1;
+    sequence.segments[1].scaleType = 0; // chromatic: 12 degrees against the major scale's 7
+    rig.model.setScaleSequence (sequence);
+
+    auto& shape = rig.tab->getShapeTile();
+    shape.addRow ({ "A", "B" }, [] (int) {});
+    shape.addRow ({ "C" }, [] (int) {});
+    auto& firstRow = countRepaints (*shape.getRow (0).chips[1]);
+    auto& secondRow = countRepaints (*shape.getRow (1).chips[0]);
+
+    struct Step
+    {
+        double ppq;
+        int repaints;
+    };
+
+    for (const auto& step : { Step { 0.0, 0 }, Step { 4.5, 1 }, Step { 6.0, 1 }, Step { 8.5, 2 } })
+    {
+        rig.playAt (step.ppq);
+        rig.tick();
+        EXPECT_EQ (firstRow.count, step.repaints) << step.ppq;
+    }
+
+    EXPECT_EQ (secondRow.count, 0) << "only the first row draws shapes";
+}
