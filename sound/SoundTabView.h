@@ -9,6 +9,7 @@
 #include "processor/document/PatternModel.h"
 #include "processor/document/ScaleSegment.h"
 #include "processor/document/VoiceParams.h"
+#include "sound/ChordFaces.h"
 #include "sound/ChordTile.h"
 #include "sound/HitInfo.h"
 #include "sound/KitLoopTile.h"
@@ -230,10 +231,27 @@ private:
     bool faderLoopValues (int slot, float& low, float& high) const;
     /** Binds the kit tiles (loop, CHOP, fader, CRUSH) and adds them as hidden children. */
     void buildKitTiles();
-    /** Adds the WHEN and SHAPE + STRUM tiles as hidden children. */
+    /** Fills the WHEN and SHAPE + STRUM tiles: their chip rows, captions, glyphs and pad dots. */
     void buildChordTiles();
-    /** Stand-in while the chord tiles have no rows: nothing to refresh. */
+
+    //==============================================================================
+    // The chord tiles (SoundTabViewChordTiles.cpp).
+    /** Lights the chips and puts the dots where the chord settings say; dims what does not play. */
     void refreshChordTiles();
+    /** Copies the chord settings, edits the copy, stores it and shows it. */
+    void editChord (const std::function<void (core::ChordSettings&)>& edit);
+    /** WHEN's caption ("OFF", "EVERY 3", "KEY") and its compact tap: OFF, EVERY 1..8, KEY, OFF. */
+    juce::String whenCaption() const;
+    void onWhenCaptionTap();
+    /** "LVL 70%  SUS 82%". */
+    juce::String whenPadReadout() const;
+    /** "HOME CHORD" or "FOLLOW 50%  LAST 4". */
+    juce::String followCaption() const;
+    /** The STRUM dot: x snaps the spacing and its rate code, the height quarter picks the direction. */
+    void setStrum (float x, float y);
+    juce::String strumReadout() const;
+    /** The chord lane's published state, the chord slots' hits and the strum's spread for the STRUM face. */
+    ChordFaces::ChordFaceInput chordFaceInput() const;
 
     //==============================================================================
     // SPACE and DELAY (SoundTabViewEffects.cpp).

@@ -257,10 +257,19 @@ TEST (EditorConstruction, StartUpSwitchesPresetTheDocumentAndTheViews)
         EXPECT_EQ (chord.melodyWindow, 8);
         EXPECT_EQ (chord.shape, 3);
 
-        // SHAPE + STRUM has no group 2 until its builder fills it: nothing opens.
         auto& soundTab = rig.view<Korvane::SoundTabView> ("soundTab");
-        EXPECT_FALSE (soundTab.getShapeTile().isPopOutOpen());
-        EXPECT_EQ (plaxels::test::findIn<Korvane::SoundTabView::PopOut> (soundTab), nullptr);
+        ASSERT_TRUE (soundTab.getShapeTile().isPopOutOpen());
+        EXPECT_EQ (soundTab.getShapeTile().getPopOutGroup(), 2);
+        ASSERT_NE (plaxels::test::findIn<Korvane::SoundTabView::PopOut> (soundTab), nullptr);
+        EXPECT_EQ (plaxels::test::findIn<Korvane::SoundTabView::PopOut> (soundTab)->caption, "FOLLOW THE MELODY");
+    }
+    for (const auto [value, caption] : { std::pair ("1", "OCTAVE"), { "abc", "CHORD SHAPE" } })
+    {
+        const ScopedEnvironment switches ({ { "HX_PLAXELS_UITEST_CHORDPOP", value } });
+        EditorRig rig;
+        auto* popOut = plaxels::test::findIn<Korvane::SoundTabView::PopOut> (rig.view<Korvane::SoundTabView> ("soundTab"));
+        ASSERT_NE (popOut, nullptr) << value;
+        EXPECT_EQ (popOut->caption, caption) << value;
     }
     {
         const ScopedEnvironment switches ({ { "HX_PLAXELS_UITEST_DRAWER", "1" } });

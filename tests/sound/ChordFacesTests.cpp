@@ -1,4 +1,5 @@
 #include "engine/music/ScaleTables.h"
+#include "engine/playback/NoteFeedback.h"
 #include "sound/ChordFaces.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <algorithm>
 
 using namespace Korvane::ChordFaces;
+namespace ChordFaces = Korvane::ChordFaces;
 
 namespace
 {
@@ -137,4 +139,116 @@ TEST (ChordFaces, TheStrumAndWhenTexts)
     settings.strumRate = 3;
     settings.strumDirection = 1;
     EXPECT_EQ (strumText (settings), "OVER 1/16  DOWN");
+}
+
+namespace
+{
+juce::Image paintInto (int w, int h, const std::function<void (juce::Graphics&)>& paint)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    juce::Graphics g (image);
+    paint (g);
+    return image;
+}
+
+/** The highest alpha in a block of pixels. */
+int maxAlpha (const juce::Image& image, int x0, int y0, int x1, int y1)
+{
+    auto best = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            best = std::max (best, (int) image.getPixelAt (x, y).getAlpha());
+    return best;
+}
+
+const juce::Colour text { 0xFFE8E4DA };
+}
+
+TEST (ChordFaces, TheWhenFaceMarksTheBarsAChordStartsOn)
+{
+    core::ChordSettings settings;
+    settings.triggerMode = 1;
+    settings.everyBars = 3;
+
+    // 176 px wide: the cells start at 8 and are 20 px wide; the marks reach 10 px above the centre line.
+    const auto marks = [&] (int currentBar)
+    {
+        const auto image = paintInto (176, 60, [&] (juce::Graphics& g)
+                                      { ChordFaces::paintWhenFace (g, { 0.0f, 0.0f, 176.0f, 60.0f }, settings, currentBar, text); });
+        std::vector<int> bars;
+        for (int j = 0; j < 8; ++j)
+            if (image.getPixelAt (8 + 20 * j, 22).getAlpha() > 0xC0)
+                bars.push_back (j);
+        return std::pair (bars, image);
+    };
+
+    EXPECT_EQ (marks (-1).first, (std::vector<int> { 0, 3, 6 }));
+    settings.triggerMode = 2;
+    EXPECT_EQ (marks (-1).first, (std::vector<int> { 0 }));
+
+    // The current bar's cell is lit; a stopped transport lights none.
+    EXPECT_GT (marks (13).second.getPixelAt (8 + 20 * 5 + 10, 50).getAlpha(), 0);
+    EXPECT_EQ (marks (-1).second.getPixelAt (8 + 20 * 5 + 10, 50).getAlpha(), 0);
+
+    settings.triggerMode = 0;
+    EXPECT_TRUE (marks (-1).first.empty()) << "OFF draws no starts";
+}
+
+TEST (ChordFaces, AShapeGlyphDrawsDotsUpTo24DegreesAndAThinCircleAbove)
+{
+    // Left of the centre, between the dots of 180 and 195 degrees, only the circle passes.
+    for (const auto [degrees, circle] : { std::pair (24, false), { 25, true }, { 7, false } })
+    {
+        const auto image = paintInto (40, 40, [degrees = degrees] (juce::Graphics& g)
+                                      { ChordFaces::paintChordShapeGlyph (g, { 0.0f, 0.0f, 40.0f, 40.0f }, 0, degrees, text); });
+        EXPECT_EQ (maxAlpha (image, 0, 17, 3, 18) > 0, circle) << degrees;
+    }
+}
+
+TEST (ChordFaces, TheStrumFaceLightsTheStruckChordNotesInTheAccent)
+{
+    ScaleSegment segment;
+    segment.scaleType = scaleTypeToIndex (1);
+    core::ChordSettings settings;
+    settings.triggerMode = 1;
+    settings.follow = 0.5f;
+
+    for (const auto [w, h] : { std::pair (320, 200), { 180, 420 }, { 40, 30 } })
+    {
+        const juce::Rectangle<float> area (0.0f, 0.0f, (float) w, (float) h);
+        const auto layout = ChordFaces::chordFaceLayout (area);
+        const auto top = (layout.ringCentre - juce::Point<float> (0.0f, layout.ringRadius)).toInt();
+
+        const auto noteAtTop = [&] (float ageMs)
+        {
+            Korvane::NoteFeedback feedback;
+            feedback.nowMs = 1000.0f;
+            feedback.chordSlots[0].note = 36;
+            feedback.chordSlots[0].startMs = 1000.0f - ageMs;
+
+            ChordFaces::ChordFaceInput input;
+            input.feedback = &feedback;
+            input.strumMs = 62.5f;
+            input.melodyCount = 3;
+            input.melody[0] = 69;
+            input.melody[1] = 69;
+            input.melody[2] = 64;
+
+            const auto image = paintInto (w, h, [&] (juce::Graphics& g)
+                                          { ChordFaces::paintChordFace (g, area, settings, segment, 0, input, text); });
+            return image.getPixelAt (juce::jlimit (0, w - 1, top.x), juce::jlimit (0, h - 1, top.y));
+        };
+
+        if (w < 100)
+        {
+            noteAtTop (50.0f);   // a face too small for its parts still paints
+            continue;
+        }
+
+        const auto lit = noteAtTop (50.0f);
+        const auto old = noteAtTop (300.0f);
+        EXPECT_LT (lit.getRed(), 0xA0) << w << " accent";
+        EXPECT_GT (lit.getGreen(), 0xC0) << w;
+        EXPECT_GT (old.getRed(), 0xC0) << w << " text";
+    }
 }
