@@ -238,8 +238,9 @@ TEST (SoundTabTimer, TheShapeChipsRepaintWhenTheScalesDegreeCountChanges)
     rig.model.setScaleSequence (sequence);
 
     auto& shape = rig.tab->getShapeTile();
-    shape.addRow ({ "A", "B" }, [] (int) {});
-    shape.addRow ({ "C" }, [] (int) {});
+    // The chips laid out in rows, not behind the pop-out captions, so that their repaints count.
+    shape.popOutMode = false;
+    shape.updateCompact();
     auto& firstRow = countRepaints (*shape.getRow (0).chips[1]);
     auto& secondRow = countRepaints (*shape.getRow (1).chips[0]);
 
