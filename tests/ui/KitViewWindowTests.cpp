@@ -28,10 +28,11 @@ struct AmenRoot
     juce::File amen = root.getChildFile ("loop_amen.flac");
 };
 
-/** The tab in kit mode, for the places of the kit chips and LOAD. */
+/** The tab in kit mode on colour 1's kit, whose stored loop is not on this machine; for the
+    places of the kit chips and LOAD too. */
 const HostRun& kitTab()
 {
-    static const HostRun shown = run ({}, perKit);
+    static const HostRun shown = run ("kit-path 0 /nowhere/loops/loop_amen.flac loops/loop_amen.flac", perKit);
     return shown;
 }
 
@@ -49,8 +50,9 @@ juce::Point<int> firstRow (const HostRun& open, bool playButton)
     return { list.getX() + (playButton ? 24 : list.getWidth() / 2), list.getY() + 18 + 16 };
 }
 
-/** Pixels of a colour, not grey, in the kit loop tile below its button row, in a grid of 3 px. */
-int tintedBelowTheButtons (const HostRun& r)
+/** Pixels of a colour, not grey, in the kit loop tile below its button row, in a grid of 3 px;
+    with amber only those of the HUD's amber hue. */
+int tintedBelowTheButtons (const HostRun& r, bool amber = false)
 {
     const auto tile = r.bounds ("kitLoopTile");
     int tinted = 0;
@@ -60,7 +62,8 @@ int tintedBelowTheButtons (const HostRun& r)
         for (int y = tile.getY() + 52; y < tile.getBottom() - 6; y += 3)
         {
             const auto p = r.shot.getPixelAt (x, y);
-            tinted += p.getSaturation() > 0.3f && p.getBrightness() > 0.2f ? 1 : 0;
+            const auto hueOfAmber = std::abs (p.getHue() - juce::Colour (0xFFE8B86F).getHue()) < 0.03f;
+            tinted += p.getSaturation() > 0.3f && p.getBrightness() > 0.2f && (hueOfAmber || ! amber) ? 1 : 0;
         }
     }
 
@@ -96,10 +99,15 @@ TEST (KitViewWindow, LoadOpensTheBrowserAndATapOnALoopLoadsItIntoColour2sKit)
     EXPECT_GT (picked.rms (0.0, 0.2), 0.01) << "colour 2's kit sounds";
     EXPECT_EQ (picked.left, direct.left);
 
-    // Below its buttons the tile draws the loop and the lane's slices in the colour; without a
-    // loop it has only grey text there.
+    // Below its buttons the tile draws the loop and the lane's slices in the colour.
     EXPECT_GT (tintedBelowTheButtons (picked.run), 20);
-    EXPECT_EQ (tintedBelowTheButtons (kitTab()), 0);
+    EXPECT_EQ (tintedBelowTheButtons (picked.run, true), 0);
+}
+
+TEST (KitViewWindow, AStoredLoopThatIsNotHereIsNamedInAmber)
+{
+    EXPECT_EQ (kitTab().value ("soundKit 0"), juce::String ("/nowhere/loops/loop_amen.flac|loops/loop_amen.flac|none"));
+    EXPECT_GT (tintedBelowTheButtons (kitTab(), true), 10) << "LOOP NOT ON THIS DEVICE: LOOP_AMEN";
 }
 
 TEST (KitViewWindow, ClosingTheEditorWithTheBrowserOpenAndAnAuditionPlayingIsClean)
