@@ -43,6 +43,15 @@ float msSinceNewestChordNote (const NoteFeedback& feedback) noexcept
     return newest;
 }
 
+/** Loop 0 of a lane at the beat, while the lane loops and no finger holds the control. */
+bool loopPlaysAt (const GestureLoopStore& loops, int lane, double beat, float& x, float& y) noexcept
+{
+    const auto& record = loops.getLane (lane);
+    float phase = 0.0f;
+    return record.state.load() == GestureLane::looping && ! record.loops[0].held.load()
+           && loops.sampleStrokeLoop (lane, 0, beat, x, y, phase);
+}
+
 void repaintIfShowing (std::initializer_list<juce::Component*> components)
 {
     for (auto* component : components)
@@ -148,10 +157,8 @@ void SoundTabView::syncFaderLoop (double beat)
     setFaderLoopState (fader, laneIndex);
 
     const auto& loops = model.getGestureLoops();
-    const auto& lane = loops.getLane (laneIndex);
-    float level = 0.0f, send = 0.0f, phase = 0.0f;
-    const auto plays = lane.state.load() == GestureLane::looping && ! lane.loops[0].held.load()
-                    && loops.sampleStrokeLoop (laneIndex, 0, beat, level, send, phase);
+    float level = 0.0f, send = 0.0f;
+    const auto plays = loopPlaysAt (loops, laneIndex, beat, level, send);
 
     if (plays != fader.loopDrivesSend || (plays && send != fader.loopSend))
     {
@@ -160,7 +167,7 @@ void SoundTabView::syncFaderLoop (double beat)
         fader.repaint();
     }
 
-    if (lane.state.load() != GestureLane::off)
+    if (loops.getLane (laneIndex).state.load() != GestureLane::off)
     {
         activityMark = true;
         fader.repaint();
@@ -178,15 +185,13 @@ void SoundTabView::syncSkyLoopDot()
     setSkyLoopState (skyline, laneIndex);
 
     const auto& loops = model.getGestureLoops();
-    const auto& lane = loops.getLane (laneIndex);
-    float cut = 0.0f, peak = 0.0f, phase = 0.0f;
-    const auto plays = lane.state.load() == GestureLane::looping && ! lane.loops[0].held.load()
-                    && loops.sampleStrokeLoop (laneIndex, 0, processor.getEngine().readDisplay().songPosition, cut, peak, phase);
+    float cut = 0.0f, peak = 0.0f;
+    const auto plays = loopPlaysAt (loops, laneIndex, processor.getEngine().readDisplay().songPosition, cut, peak);
 
     if (plays || skyline.isLoopDrivingDot())
         skyline.setLoopDot (plays, cut, peak);
 
-    if (lane.state.load() != GestureLane::off)
+    if (loops.getLane (laneIndex).state.load() != GestureLane::off)
     {
         activityMark = true;
         skyline.repaint();

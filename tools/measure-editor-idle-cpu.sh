@@ -14,6 +14,9 @@
 #   layer       the editor after a bar played by its `play` and `blocks` steps, once the software
 #               layer's effects have died out, and the `editor-playing` page on a dense document
 #               (4 x 64 plaxels), each with `enabled` on and off
+#   sound       the SOUND tab shown with the transport stopped (its timer at 12 Hz), on the
+#               `editor-playing` page with a note of each colour, and there with the chord lane
+#               playing a chord every bar strummed half a beat apart (target: stopped well under 2 %)
 # usage: tools/measure-editor-idle-cpu.sh [BUILD_FOLDER] [SECTION...]
 #        (after tools/build.sh; needs xdotool)
 set -euo pipefail
@@ -25,7 +28,7 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
     shift
 fi
 sections=("$@")
-[ ${#sections[@]} -eq 0 ] && sections=(silent frame-cap background layer)
+[ ${#sections[@]} -eq 0 ] && sections=(silent frame-cap background layer sound)
 
 host="${build}/tests/ui/plaxels_ui_host"
 standalone="${build}/PLAXELS_artefacts/Release/Standalone/PLAXELS"
@@ -38,6 +41,9 @@ step_seconds=0.05
 # The Silent Mode button, left of its label, in window coordinates of a 1280 x 860 editor.
 silent_x=1206
 silent_y=28
+# The SOUND tab's button in the top bar.
+sound_x=635
+sound_y=28
 
 for file in "${host}" "${standalone}"; do
     [ -x "${file}" ] || { echo "missing ${file}: run tools/build.sh first" >&2; exit 1; }
@@ -230,6 +236,14 @@ for section in "${sections[@]}"; do
             dense=$(dense_steps)
             host_case "playing 4 x 64 plaxels, enabled on" editor-playing "${dense}" "${settle_seconds}"
             host_case "playing 4 x 64 plaxels, enabled off" editor-playing "visual enabled=0;${dense}" "${settle_seconds}"
+            ;;
+        sound)
+            shown="click ${sound_x},${sound_y};"
+            notes="add-plaxel 0.02,0.2,0.2,0.2,0;add-plaxel 0.27,0.35,0.2,0.2,1;add-plaxel 0.52,0.5,0.2,0.2,2;"
+            notes+="add-plaxel 0.77,0.65,0.2,0.2,3;"
+            host_case "SOUND tab, stopped" editor "${shown}" "${settle_seconds}"
+            host_case "SOUND tab, playing" editor-playing "${notes}${shown}" "${settle_seconds}"
+            host_case "SOUND tab, playing, slow strum" editor-playing "${notes}chord-mode 1;chord-ticks 24;${shown}" "${settle_seconds}"
             ;;
         *)
             echo "unknown section ${section}" >&2

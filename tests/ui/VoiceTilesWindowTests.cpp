@@ -517,3 +517,45 @@ TEST (VoiceTilesWindow, TheLifeLabelsSitWhereTheirPlacesAreForTheDefaultVoice)
     EXPECT_GT (count ({ handle.getX() - 44.0f, hold.y - 15.0f, 40.0f, 10.0f }, false), 10);
     EXPECT_EQ (count ({ handle.getCentreX() - 20.0f, hold.y + 11.0f, 40.0f, 10.0f }, false), 0);
 }
+
+TEST (VoiceTilesWindow, RecOnTheSkylineThenAFilterDotStrokeMakesALoopTheDotFollows)
+{
+    const TabTiles tiles;
+    const auto& sky = tiles.skyline;
+    const auto g = sky.skylineGeometry (SkyParameters());
+    const auto dot = TabTiles::inWindow (sky, { g.dotX, g.dotY });
+    const auto rec = TabTiles::inWindow (sky, sky.loopButtonBounds().getCentre());
+
+    // A block at 120 BPM first, so that the tab knows the tempo; then REC and a stroke of the dot
+    // to and fro along its line, a step every 50 ms.
+    juce::StringArray script { soundTabClick, "play", "blocks 1", "click " + point (rec), "press " + point (dot) };
+
+    for (int i = 1; i <= 24; ++i)
+        script.add ("move " + point (dot + juce::Point<float> (-60.0f * std::sin ((float) i * 0.26f), 0.0f)));
+
+    script.add ("release " + point (dot));
+    script.addArray ({ "blocks 16", "wait 150", "shot", "blocks 24", "wait 150", "shot" });
+
+    const Environment environment;
+    const auto [run, shots] = runHostWithShots (editorArguments(), script.joinIntoString (";"));
+    ASSERT_EQ (shots.size(), 2u);
+
+    // Colour 1's FILTER lane 1 plays its loop 0.
+    const auto lane = fieldsOf (run, "gestureLane 1");
+    ASSERT_EQ (lane.size(), 3u) << run.lines.joinIntoString ("\n");
+    EXPECT_EQ (lane[0], 2.0f) << "looping";
+    EXPECT_EQ (lane[1], 1.0f);
+    EXPECT_GE (lane[2], 0.25f);
+    EXPECT_TRUE (run.value ("gestureLane 3").isEmpty()) << "the fader's lane stays off";
+
+    // The dot moves along the loop between the shots, a little over a quarter of a beat apart.
+    const auto area = run.bounds ("skyline");
+    ASSERT_FALSE (area.isEmpty());
+    int differing = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            differing += shots[0].getPixelAt (x, y) != shots[1].getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_GT (differing, 20);
+}

@@ -219,6 +219,17 @@ void EditorSoundSteps::report (KorvaneAudioProcessorEditor& editor, juce::String
 
     lines.addArray (timerMarks);
 
+    const auto& loops = model.getGestureLoops();
+
+    for (int lane = 0; lane < GestureLoopStore::numLanes; ++lane)
+    {
+        const auto& record = loops.getLane (lane);
+
+        if (record.state.load() != GestureLane::off)
+            lines.add ("gestureLane " + juce::String (lane) + " " + juce::String (record.state.load()) + " "
+                       + juce::String ((int) record.loops[0].hasLoop.load()) + " " + juce::String (record.loops[0].lengthBeats.load()));
+    }
+
     auto& content = editor.getContent();
     auto* tab = dynamic_cast<Korvane::SoundTabView*> (content.findChildWithID ("soundTab"));
 

@@ -26,7 +26,8 @@ namespace plaxels::ui
     centre, 'faderTrack FADER INDEX X Y W H'); each slot strip's chips ('slotChip STRIP SLOT X,Y' at
     the chip's centre); the link controls' labels ('linkLabels ID A|B');
     where each dot pad of the tab maps its dots ('dotArea ID DOT X Y W H'); the last timed click
-    ('timedClickMs MS'); each timer mark ('soundTimer NAME HZ'). Positions in content coordinates; numbers read back exactly. */
+    ('timedClickMs MS'); each timer mark ('soundTimer NAME HZ'); each gesture lane that is not off
+    ('gestureLane LANE STATE HASLOOP BEATS', of its loop 0). Positions in content coordinates; numbers read back exactly. */
 class EditorSoundSteps
 {
 public:
