@@ -10,7 +10,9 @@
 #include "support/AllocationCounter.h"
 #include "support/ChildTestRun.h"
 
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <vector>
 
 using playtest::EngineHarness;
@@ -609,6 +611,7 @@ TEST (ChordLane, StrummingAllocatesNothing)
 
     EXPECT_EQ (allocations, 0);
     EXPECT_GT (events, 30);
+    EXPECT_EQ (h.engine.readDisplay().chord.chordCounter, 3) << "each counted block also published the lane's state";
 }
 
 TEST (ChordScheduler, SettingsThatAreNotNumbersPlayAsZero)
@@ -764,4 +767,54 @@ TEST (ChordLaneChild, DISABLED_TheTestSwitchOverridesFollowMemoryAndLevel)
 TEST (ChordLane, TheDiagnosticSwitchIsReadOncePerProcessAndOverridesTheSettings)
 {
     plaxels::test::expectChildTestPasses ("HX_PLAXELS_TEST_CHORD=hits=1,memory=4,level=0.5", "ChordLaneChild.*");
+}
+
+TEST (ChordLane, AReaderBesideTheAudioThreadGetsTheMelodyRingWithItsOwnIndexAndCount)
+{
+    // C, D and E in every bar: newest first, each key of a consistent copy follows the one
+    // before it in the cycle (E after C), and the ring fills from slot 0, so that while it is not
+    // full its write index equals its count. A copy whose ring, index and count came from different
+    // blocks breaks one of the two.
+    EngineHarness h;
+    h.model.setChordSettings (chordsEveryBar());
+
+    for (const auto [x, y] : { std::pair (0.0f, 0.6567f), { 0.25f, 0.6011f }, { 0.5f, 0.5456f } })
+        h.model.addPlaxel (x, y, 0.03f, 0.02f, 0);
+
+    const auto earlier = [] (int key) { return key == 60 ? 64 : key - 2; };
+    constexpr int bars = 12;
+    std::atomic<bool> done { false };
+
+    std::thread audio ([&]
+    {
+        h.runBlocks (bars * blocksPerBar);
+        done = true;
+    });
+
+    int copies = 0, broken = 0, lastCount = 0;
+
+    while (! done.load())
+    {
+        const auto lane = h.engine.readDisplay().chord;
+        ++copies;
+        lastCount = lane.melodyCount;
+
+        if (lane.melodyCount < Korvane::ChordLaneState::melodySize && lane.melodyWrite != lane.melodyCount)
+            ++broken;
+
+        for (int k = 0; k + 1 < lane.melodyCount; ++k)
+            if (lane.newestMelodyKey (k + 1) != earlier (lane.newestMelodyKey (k)))
+                ++broken;
+    }
+
+    audio.join();
+    const auto last = h.engine.readDisplay().chord;
+
+    EXPECT_EQ (broken, 0) << copies << " copies";
+    EXPECT_GT (copies, 0);
+    EXPECT_EQ (last.melodyCount, 16);
+    EXPECT_EQ (last.melodyWrite, (3 * bars) % 16);
+    EXPECT_EQ (last.newestMelodyKey (0), 64);
+    EXPECT_EQ (last.chordCounter, bars);
+    EXPECT_LE (lastCount, 16);
 }
