@@ -252,3 +252,44 @@ TEST (ChordFaces, TheStrumFaceLightsTheStruckChordNotesInTheAccent)
         EXPECT_GT (old.getRed(), 0xC0) << w << " text";
     }
 }
+
+TEST (ChordFaces, ABlockStrumDrawsOneVerticalLineAndNoPlayhead)
+{
+    ScaleSegment segment;
+    segment.scaleType = scaleTypeToIndex (1);
+    const juce::Rectangle<float> area (0.0f, 0.0f, 320.0f, 200.0f);
+    const auto layout = ChordFaces::chordFaceLayout (area);
+
+    for (const auto ticks : { 0, 12 })
+    {
+        core::ChordSettings settings;
+        settings.strumTicks = ticks;
+
+        // A key outside the chord: nothing lights, but the hit drives the strum's playhead.
+        Korvane::NoteFeedback feedback;
+        feedback.nowMs = 1000.0f;
+        feedback.chordSlots[0].note = 99;
+        feedback.chordSlots[0].startMs = 950.0f;
+
+        ChordFaces::ChordFaceInput input;
+        input.feedback = &feedback;
+        input.strumMs = (float) (ticks / 48.0 * 2.0 * 500.0);
+
+        const auto image = paintInto (320, 200, [&] (juce::Graphics& g)
+                                      { ChordFaces::paintChordFace (g, area, settings, segment, 0, input, text); });
+        auto accentPixels = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                accentPixels += p.getAlpha() > 0x80 && p.getRed() < 0x90 && p.getGreen() > 0xC0 ? 1 : 0;
+            }
+
+        // Between the lowest and the middle lane (three notes), at the lanes' left edge.
+        const auto between = juce::roundToInt (layout.lanesBottom - 0.25f * layout.lanesHeight);
+        const auto line = maxAlpha (image, (int) layout.lanesLeft - 1, between, (int) layout.lanesLeft + 1, between);
+
+        EXPECT_EQ (accentPixels > 0, ticks > 0) << ticks << ": the playhead dot";
+        EXPECT_EQ (line > 0x40, ticks == 0) << ticks << ": the block's vertical line";
+    }
+}
