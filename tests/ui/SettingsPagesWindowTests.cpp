@@ -10,6 +10,7 @@
 #include "processor/ProcessorTestSupport.h"
 #include "support/ComponentSearch.h"
 #include "visuals/ColorSwatchButton.h"
+#include "visuals/SettingsTab.h"
 #include "support/ScreenTestSupport.h"
 
 #include <map>
@@ -470,4 +471,39 @@ TEST (SettingsPagesWindow, WithInWindowDialogsTheSwatchsSelectorOpensInsideTheEd
     swatch.getOpenSelector()->setCurrentColour (juce::Colour (0xFF0077B6));
     ASSERT_TRUE (pumpUntil ([&] { return rig.processor->getModel().getScaleSequence().segmentColours[7] == 0xFF0077B6u; }));
     EXPECT_EQ (dynamic_cast<juce::ComboBox*> (page->findChildWithID ("themeCombo"))->getSelectedId(), 0) << "Custom";
+}
+
+TEST (SettingsPagesWindow, DraggingTheOpacitySliderReportsEachStepOnce)
+{
+    SettingsRig rig ("Settings");
+    auto& page = *dynamic_cast<Korvane::SettingsTab*> (rig.dialog()->getPage ("Settings"));
+    auto& slider = *dynamic_cast<juce::Slider*> (page.findChildWithID ("opacitySlider"));
+    std::vector<float> reported;
+    const auto editorHook = page.onConfigChanged;
+    page.onConfigChanged = [&reported, editorHook] (const Korvane::VisualizationConfig& config)
+    {
+        reported.push_back (config.opacity);
+        editorHook (config);
+    };
+
+    // From the thumb to the right in ten moves, each of which the slider receives before the next.
+    const auto track = slider.getLocalBounds().withTrimmedRight (slider.getTextBoxWidth());
+    const auto thumbX = slider.getPositionOfValue (slider.getValue());
+    const auto start = slider.localPointToGlobal (juce::Point<int> ((int) thumbX, track.getCentreY()));
+    movePointer (start.x, start.y);
+    pressButton();
+
+    for (int step = 1; step <= 10; ++step)
+    {
+        movePointer (start.x + 8 * step, start.y);
+        const juce::Point<int> at (start.x + 8 * step, start.y);
+        ASSERT_TRUE (pumpUntil ([&] { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == at; }));
+        runPostedMessages();
+    }
+
+    releaseButton();
+    ASSERT_GE (reported.size(), 2u);
+    for (size_t i = 1; i < reported.size(); ++i)
+        EXPECT_GT (reported[i], reported[i - 1]) << "one report per new value, " << i;
+    EXPECT_FLOAT_EQ (reported.back(), (float) slider.getValue());
 }
