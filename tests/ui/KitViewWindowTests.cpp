@@ -42,6 +42,25 @@ juce::String openBrowserOnColour2()
     return clickAt (pointOf (kitTab(), "slotChip kitSlots 1")) + "; " + clickAt (kitTab().bounds ("kitLoad").getCentre());
 }
 
+/** One sample root for every test here, removed at exit. */
+const AmenRoot& samples()
+{
+    static const AmenRoot root;
+    return root;
+}
+
+juce::String rootStep()
+{
+    return "sample-root " + samples().root.getFullPathName() + "; ";
+}
+
+/** The browser open on colour 2's kit. */
+const HostRun& openBrowser()
+{
+    static const HostRun open = run (rootStep() + openBrowserOnColour2(), perKit);
+    return open;
+}
+
 /** The browser's first row, in the list's place over the sound area: on its name, or on its
     play button. */
 juce::Point<int> firstRow (const HostRun& open, bool playButton)
@@ -73,11 +92,8 @@ int tintedBelowTheButtons (const HostRun& r, bool amber = false)
 
 TEST (KitViewWindow, LoadOpensTheBrowserAndATapOnALoopLoadsItIntoColour2sKit)
 {
-    const AmenRoot samples;
-    ASSERT_TRUE (samples.amen.existsAsFile()) << "sonic-pi-samples is missing";
-    const auto rootStep = "sample-root " + samples.root.getFullPathName() + "; ";
-
-    const auto open = run (rootStep + openBrowserOnColour2(), perKit);
+    ASSERT_TRUE (samples().amen.existsAsFile()) << "sonic-pi-samples is missing";
+    const auto& open = openBrowser();
     const auto list = open.bounds ("kitBrowser");
     ASSERT_FALSE (list.isEmpty()) << "the browser is open";
     EXPECT_TRUE (open.value ("component kitBrowser").endsWith ("visible"));
@@ -89,10 +105,10 @@ TEST (KitViewWindow, LoadOpensTheBrowserAndATapOnALoopLoadsItIntoColour2sKit)
 
     // The pick through the list, then colour 2's note: the same audio as the loop loaded directly.
     const auto play = juce::String ("; wait-kits; ") + clickOn ("synthMute") + "; " + colour2Note + "; play; blocks 256";
-    const auto picked = runForAudio (rootStep + openBrowserOnColour2() + "; " + clickAt (firstRow (open, false)) + play, perKit);
-    const auto direct = runForAudio (rootStep + "load-kit 1 " + samples.amen.getFullPathName() + play, perKit);
+    const auto picked = runForAudio (rootStep() + openBrowserOnColour2() + "; " + clickAt (firstRow (open, false)) + play, perKit);
+    const auto direct = runForAudio (rootStep() + "load-kit 1 " + samples().amen.getFullPathName() + play, perKit);
 
-    EXPECT_EQ (picked.run.value ("soundKit 1"), samples.amen.getFullPathName() + "|loop_amen.flac|loop_amen");
+    EXPECT_EQ (picked.run.value ("soundKit 1"), samples().amen.getFullPathName() + "|loop_amen.flac|loop_amen");
     EXPECT_TRUE (picked.run.value ("component kitLoopTile").endsWith ("visible")) << "the browser closed";
     EXPECT_TRUE (picked.run.bounds ("kitBrowser").isEmpty());
     ASSERT_FALSE (picked.left.empty());
@@ -112,13 +128,11 @@ TEST (KitViewWindow, AStoredLoopThatIsNotHereIsNamedInAmber)
 
 TEST (KitViewWindow, ClosingTheEditorWithTheBrowserOpenAndAnAuditionPlayingIsClean)
 {
-    const AmenRoot samples;
-    ASSERT_TRUE (samples.amen.existsAsFile()) << "sonic-pi-samples is missing";
-    const auto rootStep = "sample-root " + samples.root.getFullPathName() + "; ";
-    const auto open = run (rootStep + openBrowserOnColour2(), perKit);
+    ASSERT_TRUE (samples().amen.existsAsFile()) << "sonic-pi-samples is missing";
+    const auto& open = openBrowser();
     ASSERT_FALSE (open.bounds ("kitBrowser").isEmpty());
 
     // The host quits right after the tap on the play button: the audition plays, the list is open.
-    const auto quit = run (rootStep + openBrowserOnColour2() + "; " + clickAt (firstRow (open, true)), perKit);
+    const auto quit = run (rootStep() + openBrowserOnColour2() + "; " + clickAt (firstRow (open, true)), perKit);
     EXPECT_FALSE (quit.bounds ("kitBrowser").isEmpty());
 }
