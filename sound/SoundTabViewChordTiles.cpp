@@ -143,8 +143,19 @@ void SoundTabView::buildChordTiles()
                                     chordFaceInput(), juce::Colour (0xFFE8E4DA));
     };
 
-    addAndMakeVisible (whenTile);
-    addAndMakeVisible (shapeTile);
+    // Chips are found as TILE.ROW.CHIP; their names stay their labels.
+    for (auto* tile : { &whenTile, &shapeTile })
+    {
+        for (int row = 0; row < tile->getNumRows(); ++row)
+        {
+            auto& chips = tile->getRow (row).chips;
+
+            for (size_t chip = 0; chip < chips.size(); ++chip)
+                chips[chip]->setComponentID (tile->getComponentID() + "." + juce::String (row) + "." + juce::String ((int) chip));
+        }
+
+        addAndMakeVisible (tile);
+    }
 }
 
 void SoundTabView::editChord (const std::function<void (core::ChordSettings&)>& edit)
