@@ -6,6 +6,9 @@
 #include "support/LoopFixtures.h"
 #include "support/RepaintCounter.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace plaxels::test;
 using Korvane::NoteFeedback;
 
@@ -258,4 +261,49 @@ TEST (SoundTabTimer, TheShapeChipsRepaintWhenTheScalesDegreeCountChanges)
     }
 
     EXPECT_EQ (secondRow.count, 0) << "only the first row draws shapes";
+}
+
+// Run under ThreadSanitizer too: the ticks read only what the audio thread publishes.
+TEST (SoundTabTimer, TicksBesideARenderingAudioThreadReadOnlyPublishedValues)
+{
+    TimerRig rig;
+    rig.model.addPlaxel (0.0f, 0.3f, 0.5f, 0.1f, 0);
+    rig.model.addPlaxel (0.25f, 0.6f, 0.5f, 0.1f, 1);
+    auto chord = rig.model.getChordSettings();
+    chord.triggerMode = 1;
+    rig.model.setChordSettings (chord);
+    rig.playHead.set (true, 120.0, 0.0);
+
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        TestBlock block (512);
+
+        while (! stop.load())
+        {
+            block.audio.clear();
+            block.midi.clear();
+            rig.processor.processBlock (block.audio, block.midi);
+            blocks.fetch_add (1);
+        }
+    });
+
+    // Ticks in synth and in kit mode until the audio thread has rendered 200 blocks.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+    auto ticks = 0;
+
+    while (blocks.load() < 200 && juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        rig.feedback.nowMs = (float) (blocks.load() * 512 / 48.0);
+        rig.tick();
+
+        if (++ticks % 50 == 0)
+            rig.child<Korvane::SlotStrip> (ticks % 100 == 0 ? "slots" : "kitSlots").onSelect (5);
+    }
+
+    stop.store (true);
+    audio.join();
+    EXPECT_GE (blocks.load(), 200);
+    EXPECT_GT (ticks, 0);
 }
