@@ -307,3 +307,35 @@ TEST (SoundTabTimer, TicksBesideARenderingAudioThreadReadOnlyPublishedValues)
     EXPECT_GE (blocks.load(), 200);
     EXPECT_GT (ticks, 0);
 }
+
+TEST (SoundTabTimer, TheShapePadRepaintsOnEachNewChord)
+{
+    TimerRig rig;
+    auto chord = rig.model.getChordSettings();
+    chord.triggerMode = 1; // a chord every bar
+    rig.model.setChordSettings (chord);
+    auto& shape = countRepaints (rig.tab->getShapeTile().pad);
+    rig.tick();
+    const auto first = shape.count;
+
+    auto chords = rig.processor.getEngine().readDisplay().chord.chordCounter;
+    auto expected = first;
+
+    // Blocks of 512 samples at 48 kHz through three bars; each tick comes long after its block,
+    // once the strum of a new chord has been drawn.
+    auto clock = now;
+
+    for (double ppq = 0.0; ppq < 12.0; ppq += 512.0 / 24000.0)
+    {
+        rig.feedback.nowMs = clock += 10000.0f;
+        rig.playAt (ppq);
+        const auto counter = rig.processor.getEngine().readDisplay().chord.chordCounter;
+        expected += counter != chords ? 1 : 0;
+        chords = counter;
+        rig.feedback.nowMs = clock + 5000.0f;
+        rig.tick();
+        ASSERT_EQ (shape.count, expected) << ppq;
+    }
+
+    EXPECT_GE (expected - first, 3) << "a chord at each bar";
+}
