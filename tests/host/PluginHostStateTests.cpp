@@ -1,7 +1,11 @@
 #include "canvas/ColorSelectorComponent.h"
 #include "canvas/PlayModeButtons.h"
+#include "editor/KorvaneAudioProcessorEditor.h"
+#include "engine/output/MidiOutputConfig.h"
 #include "host/HostedPlugin.h"
 #include "host/ScreenPixel.h"
+#include "panels/SettingsAboutDialog.h"
+#include "platform/AppDataFolder.h"
 #include "processor/KorvaneAudioProcessor.h"
 #include "support/ComponentSearch.h"
 #include "support/TuningRecords.h"
@@ -1001,4 +1005,172 @@ TEST (PluginHostState, HostFollowTurnedOnByTheHostShowsTheBannerOverTheBundlesSt
 
     EXPECT_TRUE (accentShown()) << screenPixel (outline.x, outline.y).toString();
     layout.reset();
+}
+
+namespace
+{
+const juce::String settingsTitle ("PLAXELS Settings");
+
+/** The screen position of the top-level window of that title, from the X server's tree; none
+    while there is no such window. */
+std::optional<juce::Point<int>> serverWindowPosition (const juce::String& title)
+{
+    juce::ChildProcess xwininfo;
+
+    if (! xwininfo.start ("xwininfo -root -tree"))
+        return std::nullopt;
+
+    // A line reads: 0x40001b "title": ()  642x967+639+57  +639+57, the last pair absolute.
+    for (const auto& line : juce::StringArray::fromLines (xwininfo.readAllProcessOutput()))
+        if (line.contains ("\"" + title + "\""))
+        {
+            const auto absolute = juce::StringArray::fromTokens (line.trim().fromLastOccurrenceOf (" ", false, false), "+", {});
+            if (absolute.size() == 3)
+                return juce::Point<int> (absolute[1].getIntValue(), absolute[2].getIntValue());
+        }
+
+    return std::nullopt;
+}
+
+/** Where the settings window of this program's own editor shows the controls, relative to the
+    window: the bundle's, built by the same code, shows them at the same places. */
+struct SettingsWindowLayout
+{
+    SettingsWindowLayout()
+    {
+        KorvaneAudioProcessor twin;
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (twin.createEditorIfNeeded());
+            auto& korvane = dynamic_cast<KorvaneAudioProcessorEditor&> (*editor);
+            auto* lamp = dynamic_cast<juce::Button*> (korvane.getContent().findChildWithID ("midiButton"));
+            midiLamp = korvane.getLocalPoint (lamp, lamp->getLocalBounds().getCentre());
+            lamp->onClick();
+
+            juce::DialogWindow* window = nullptr;
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* w = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)); w != nullptr && w->getName() == settingsTitle)
+                    window = w;
+
+            if (window == nullptr)
+                return;
+
+            auto* dialog = plaxels::test::findIn<core::SettingsAboutDialog> (*window);
+            const auto at = [window] (juce::Component& c, juce::Point<int> local)
+            {
+                return c.localPointToGlobal (local) - window->getScreenPosition();
+            };
+            auto& page = *dialog->getPage ("MIDI");
+            // Fixed places of the page: Route All, and Colour 2's channel ">".
+            routeAll = at (page, { 60, 61 });
+            colourTwoUp = at (page, { 276, 178 });
+            // A modal window of this program's own would keep the pointer from the bundle's.
+            window->exitModalState (0);
+            twin.editorBeingDeleted (editor.get());
+        }
+        valid = true;
+    }
+
+    bool valid = false;
+    juce::Point<int> midiLamp, routeAll, colourTwoUp;
+};
+
+/** The note-ons of the first bar, as channel by sample. */
+std::map<int, int> channelsOfOneBar (juce::AudioPluginInstance& plugin)
+{
+    PlayingHost transport;
+    plugin.setPlayHead (&transport);
+    plugin.prepareToPlay (sampleRate, blockSize);
+    std::map<int, int> channels;
+    EXPECT_TRUE (runBlocks (plugin, transport, (int) (2.0 * sampleRate) / blockSize, [&channels] (const juce::MidiMessage& m, int sample)
+    {
+        if (m.isNoteOn())
+            channels[sample] = m.getChannel();
+    }));
+    plugin.releaseResources();
+    plugin.setPlayHead (nullptr);
+    return channels;
+}
+}
+
+TEST (PluginHostState, TheMidiPageClickedInTheBundlesSettingsWindowRoutesItsLanesAndANewInstanceReadsTheSame)
+{
+    const auto folder = juce::File (core::appDataFolder()).getChildFile ("Korvane");
+    folder.deleteRecursively();
+    const SettingsWindowLayout layout;
+    ASSERT_TRUE (layout.valid);
+    const auto ownGoneBy = juce::Time::getMillisecondCounter() + editorWaitMs;
+    while (serverWindowPosition (settingsTitle).has_value() && juce::Time::getMillisecondCounter() < ownGoneBy)
+        pumpFor (50);
+    ASSERT_FALSE (serverWindowPosition (settingsTitle).has_value()) << "this program's own settings window went with its editor";
+
+    // Lane 0 on beat 0, lane 1 on beat 1.
+    juce::MemoryBlock state;
+    {
+        KorvaneAudioProcessor author;
+        author.getModel().addPlaxel (0.0f, 0.5f, 0.05f, 0.1f, 0);
+        author.getModel().addPlaxel (0.25f, 0.5f, 0.05f, 0.1f, 1);
+        state = wrapForHost (stateOf (author));
+    }
+
+    auto plugin = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    setState (*plugin, state);
+    const auto settingsFile = folder.getChildFile ("settings.xml");
+    {
+        ShownEditor editor (*plugin);
+        ASSERT_NE (editor.editor, nullptr);
+        // The MIDI lamp opens the settings on the MIDI page; the pointer rests on it first.
+        xdotool ("mousemove " + juce::String (layout.midiLamp.x) + " " + juce::String (layout.midiLamp.y));
+        settledScreenAround (layout.midiLamp, 6);
+        xdotool ("click 1");
+
+        std::optional<juce::Point<int>> window;
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
+        while (! (window = serverWindowPosition (settingsTitle)) && juce::Time::getMillisecondCounter() < giveUpAt)
+            pumpFor (50);
+        ASSERT_TRUE (window.has_value()) << "the MIDI lamp opens the settings window";
+
+        // Each click on the MIDI page rewrites settings.xml: its text tells that the click arrived.
+        const auto clickAndAwaitFile = [&] (juce::Point<int> p)
+        {
+            const auto before = settingsFile.loadFileAsString();
+            const auto screen = *window + p;
+            xdotool ("mousemove " + juce::String (screen.x) + " " + juce::String (screen.y) + " click 1");
+            const auto until = juce::Time::getMillisecondCounter() + editorWaitMs;
+            while (settingsFile.loadFileAsString() == before && juce::Time::getMillisecondCounter() < until)
+                pumpFor (50);
+            return settingsFile.loadFileAsString() != before;
+        };
+
+        ASSERT_TRUE (clickAndAwaitFile (layout.routeAll)) << "Route All";
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE (clickAndAwaitFile (layout.colourTwoUp)) << "Colour 2 >, click " << i;
+    }
+
+    const auto xml = juce::parseXML (settingsFile);
+    ASSERT_NE (xml, nullptr);
+    core::MidiOutputConfig stored;
+    core::MidiOutputConfig::fromXml (stored, *xml->getChildByName ("MidiOutput"));
+    EXPECT_FALSE (stored.routeAll);
+    EXPECT_EQ (stored.tracks[1].channel, 5);
+
+    // Beat 0 (lane 0) on 0x90, beat 1 (lane 1) on 0x94, in this instance and in a new one.
+    const auto expectRouted = [] (const std::map<int, int>& channels, const char* what)
+    {
+        std::map<int, int> byBeat;
+        for (const auto& [sample, channel] : channels)
+            byBeat[(int) (sample / (sampleRate / 2.0))] = channel;
+        EXPECT_EQ (byBeat, (std::map<int, int> { { 0, 1 }, { 1, 5 } })) << what;
+    };
+    setState (*plugin, state);
+    expectRouted (channelsOfOneBar (*plugin), "the instance clicked");
+    plugin.reset();
+
+    auto second = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (second, nullptr);
+    setState (*second, state);
+    expectRouted (channelsOfOneBar (*second), "a new instance");
+    second.reset();
+    folder.deleteRecursively();
 }
