@@ -98,8 +98,9 @@ TEST (ScaleStripWindow, PlusAddsACopyAndADragOnATilesRightEdgeStoresItsBarsOnceO
 TEST (ScaleStripWindow, WhilePlayingThePlayheadCrossesTheSequenceAndOnlyItsBandsRepaint)
 {
     // 2 and 6 bars in 4/4; at 65536 Hz a block of 512 is 1/64 beat, so 640 blocks are 10 beats.
-    const auto run = runEditor ("segments 2,6; play; blocks 100; wait 150; strip-state; blocks 540; strip-state; wait 1500; "
-                                "strip-state; strip-repaints; blocks 20; wait 200; blocks 20; wait 200");
+    // The strip takes each stretch of blocks in one step of its own, as the editor's timer would.
+    const auto run = runEditor ("segments 2,6; play; blocks 100; wait 150; strip-state; blocks 540; strip-tick; strip-state; strip-flash-end; "
+                                "strip-state; strip-repaints; blocks 20; strip-tick; blocks 20; strip-tick");
 
     EXPECT_EQ (run.value ("at0 stripCurrent"), juce::String ("0"));
     EXPECT_EQ (run.value ("at0 stripFlash"), juce::String ("0.000000"));

@@ -165,6 +165,24 @@ bool EditorStripSteps::perform (const juce::String& verb, const juce::String& ar
         return true;
     }
 
+    // The strip's own step, as the editor's timer takes it, and a wait for the segment change's
+    // flash to have decayed, however slowly a loaded machine runs the timer.
+    if (verb == "strip-tick")
+    {
+        view->getStrip().tick();
+        return true;
+    }
+
+    if (verb == "strip-flash-end")
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        while (view->getStrip().getFlashLevel() > 0.0f && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        return true;
+    }
+
     if (verb == "strip-state")
     {
         juce::StringArray now;
