@@ -50,3 +50,19 @@ TEST (ChordTilesWindow, WhenTwoPlaysTheTriadEveryTwoBarsAndOffSilencesIt)
         << "OFF lit at the end";
     EXPECT_EQ (played.run.value ("component whenTile.0.0").fromLastOccurrenceOf (" ", false, false), "on");
 }
+
+TEST (ChordTilesWindow, OctavePlusOneFromItsPopOutPlaysTheSameChordAnOctaveHigher)
+{
+    // The start-up switch opens the OCTAVE pop-out, whose chips the first run finds.
+    const Environment popOut { { "HX_PLAXELS_UITEST_CHORDPOP", "1" } };
+    const auto opened = run ({}, popOut);
+    const auto plusOne = opened.bounds ("shapeTile.1.2");
+    ASSERT_FALSE (plusOne.isEmpty()) << opened.lines.joinIntoString ("\n");
+    EXPECT_TRUE (opened.value ("component shapeTile.1.2").contains ("visible"));
+
+    const auto played = runForAudio (clickAt (plusOne.getCentre()) + "; wait 100; " + clickOn ("whenTile.0.1") + "; play; blocks 256", popOut);
+    const std::vector<Onset> higher { { 0, 48 }, { 2352, 52 }, { 4096, 55 } };
+
+    EXPECT_EQ (onsets (played), higher);
+    EXPECT_TRUE (played.run.value ("component shapeTile.1.2").endsWith ("on"));
+}
