@@ -6,6 +6,8 @@
 #include "support/BlobContent.h"
 #include "support/ModelBlobIO.h"
 
+#include <tuple>
+
 using namespace plaxels::test;
 
 namespace
@@ -26,6 +28,30 @@ struct ChordRig : SoundTabRig
         playHead.set (playing, 120.0, ppq);
         TestBlock block (512);
         processor.processBlock (block.audio, block.midi);
+    }
+
+    /** Plays from the song's start for that many blocks; the samples at which chords begin
+        (note-ons more than a strum apart). */
+    std::vector<long> chordStartsOver (int blocks)
+    {
+        std::vector<long> starts;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            playHead.set (true, 120.0, b / 64.0);
+            TestBlock block (512);
+            processor.processBlock (block.audio, block.midi);
+
+            for (const auto event : block.midi)
+            {
+                const auto sample = (long) b * 512 + event.samplePosition;
+
+                if (event.getMessage().isNoteOn() && (starts.empty() || sample - starts.back() > 32768))
+                    starts.push_back (sample);
+            }
+        }
+
+        return starts;
     }
 
     void load (const BlobContent& content)
@@ -234,4 +260,48 @@ TEST (SoundTabChords, WhenChipsAndCaptionTapsAndTheOffLaneDimsItsTiles)
     when.pad.onDotMoved (0, 1.0f, 0.25f);
     EXPECT_FLOAT_EQ (rig.model.getChordSettings().level, 1.0f);
     EXPECT_FLOAT_EQ (rig.model.getChordSettings().sustain, 0.25f);
+}
+
+TEST (SoundTabChords, KeyFromItsChipPlaysAChordAtEveryChangeOfKey)
+{
+    ChordRig rig;
+    BlobContent content;
+    content.segments = { { 0, 1, 2 }, { 7, 1, 3 } };
+    rig.load (content);
+    rig.tab->refreshFromModel();
+
+    rig.child<ChordTile> ("whenTile").getRow (0).chips[9]->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_EQ (rig.model.getChordSettings().triggerMode, 2);
+
+    // Segments of 2 and 3 bars, looping: the key changes at bars 0, 2, 5, 7 and 10.
+    EXPECT_EQ (rig.chordStartsOver (11 * 256), (std::vector<long> { 0, 262144, 655360, 917504, 1310720 }));
+}
+
+TEST (SoundTabChords, SeventhAtFullLevelStrummedUpOverAThirtySecondFromTheTiles)
+{
+    ChordRig rig;
+    auto& when = rig.child<ChordTile> ("whenTile");
+    auto& shape = rig.child<ChordTile> ("shapeTile");
+
+    for (auto* chip : { when.getRow (0).chips[1].get(), shape.getRow (0).chips[1].get() })
+        chip->triggerClick();
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    when.pad.onDotMoved (0, 1.0f, 0.82f);
+    shape.pad.onDotMoved (0, 0.25f, 0.9f);
+
+    std::vector<std::tuple<long, int, int>> ons;
+    for (int b = 0; b < 16; ++b)
+    {
+        rig.playHead.set (true, 120.0, b / 64.0);
+        TestBlock block (512);
+        rig.processor.processBlock (block.audio, block.midi);
+
+        for (const auto event : block.midi)
+            if (event.getMessage().isNoteOn())
+                ons.emplace_back ((long) b * 512 + event.samplePosition, event.getMessage().getNoteNumber(), event.getMessage().getVelocity());
+    }
+
+    EXPECT_EQ (ons, (std::vector<std::tuple<long, int, int>> { { 0, 36, 127 }, { 1700, 40, 114 }, { 2961, 43, 102 }, { 4096, 47, 89 } }));
 }
