@@ -9,7 +9,7 @@
 #               stopped, Silent Mode off, on (pulsing) and on with HX_UITEST_FREEZE=1 (target:
 #               the message thread well under 2 %)
 #   frame-cap   the idle editor with its GL frames paced to the display and unpaced
-#               (HX_PLAXELS_TEST_UNPACED_GL=1), side by side
+#               (HX_PLAXELS_TEST_UNPACED_GL=1), side by side, with the sphere and with the plane alone
 #   background  the idle editor with the visual background's `enabled` on and off
 #   layer       the editor after a bar played by its `play` and `blocks` steps, once the software
 #               layer's effects have died out, and the `editor-playing` page on a dense document
@@ -223,6 +223,9 @@ for section in "${sections[@]}"; do
         frame-cap)
             host_case "idle editor, frames paced" editor "" "${settle_seconds}"
             host_case "idle editor, frames unpaced" editor "" "${settle_seconds}" HX_PLAXELS_TEST_UNPACED_GL=1
+            # Software GL draws the sphere slower than the display's rate: the plane alone shows the cap.
+            host_case "idle editor, plane alone, paced" editor "visual showSphere=0;" "${settle_seconds}"
+            host_case "idle editor, plane alone, unpaced" editor "visual showSphere=0;" "${settle_seconds}" HX_PLAXELS_TEST_UNPACED_GL=1
             ;;
         background)
             host_case "idle editor, enabled on" editor "" "${settle_seconds}"
