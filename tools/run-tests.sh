@@ -61,9 +61,10 @@ done
 env -u DISPLAY HX_XVFB_ARGS="-extension GLX" TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" tools/with-display.sh \
     build-tsan/tests/editor_tests --gtest_filter='EditorRestore.*' >build-tsan/editor_tests.log 2>&1 &
 pids+=($!)
-# Of the sound tests, the sample browser's folder scans on their one-shot threads.
+# Of the sound tests, the sample browser's folder scans on their one-shot threads and the SOUND
+# tab's timer reading what a rendering audio thread publishes.
 env -u DISPLAY TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" tools/with-display.sh \
-    build-tsan/tests/sound_tests --gtest_filter='SampleBrowser*' >build-tsan/sound_tests.log 2>&1 &
+    build-tsan/tests/sound_tests --gtest_filter='SampleBrowser*:SoundTabTimer.*' >build-tsan/sound_tests.log 2>&1 &
 pids+=($!)
 failed=0
 for i in "${!pids[@]}"; do
