@@ -1042,9 +1042,9 @@ struct SettingsWindowLayout
         {
             std::unique_ptr<juce::AudioProcessorEditor> editor (twin.createEditorIfNeeded());
             auto& korvane = dynamic_cast<KorvaneAudioProcessorEditor&> (*editor);
-            auto* lamp = dynamic_cast<juce::Button*> (korvane.getContent().findChildWithID ("midiButton"));
-            midiLamp = korvane.getLocalPoint (lamp, lamp->getLocalBounds().getCentre());
-            lamp->onClick();
+            // The logo's area is in the content's coordinates, which the editor scales.
+            logo = korvane.getLocalPoint (&korvane.getContent(), korvane.getLogoArea().getCentre());
+            dynamic_cast<juce::Button*> (korvane.getContent().findChildWithID ("midiButton"))->onClick();
 
             juce::DialogWindow* window = nullptr;
             auto& desktop = juce::Desktop::getInstance();
@@ -1060,6 +1060,9 @@ struct SettingsWindowLayout
             {
                 return c.localPointToGlobal (local) - window->getScreenPosition();
             };
+            const auto centreOf = [&at] (juce::Component& c) { return at (c, c.getLocalBounds().getCentre()); };
+            auto& tabs = dialog->getTabs();
+            midiTab = centreOf (*tabs.getTabbedButtonBar().getTabButton (tabs.getTabNames().indexOf ("MIDI")));
             auto& page = *dialog->getPage ("MIDI");
             // Fixed places of the page: Route All, and Colour 2's channel ">".
             routeAll = at (page, { 60, 61 });
@@ -1072,7 +1075,7 @@ struct SettingsWindowLayout
     }
 
     bool valid = false;
-    juce::Point<int> midiLamp, routeAll, colourTwoUp;
+    juce::Point<int> logo, midiTab, routeAll, colourTwoUp;
 };
 
 /** The note-ons of the first bar, as channel by sample. */
@@ -1120,16 +1123,16 @@ TEST (PluginHostState, TheMidiPageClickedInTheBundlesSettingsWindowRoutesItsLane
     {
         ShownEditor editor (*plugin);
         ASSERT_NE (editor.editor, nullptr);
-        // The MIDI lamp opens the settings on the MIDI page; the pointer rests on it first.
-        xdotool ("mousemove " + juce::String (layout.midiLamp.x) + " " + juce::String (layout.midiLamp.y));
-        settledScreenAround (layout.midiLamp, 6);
+        // The logo opens the settings on their first page; the pointer rests on it first.
+        xdotool ("mousemove " + juce::String (layout.logo.x) + " " + juce::String (layout.logo.y));
+        settledScreenAround (layout.logo, 6);
         xdotool ("click 1");
 
         std::optional<juce::Point<int>> window;
         const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
         while (! (window = serverWindowPosition (settingsTitle)) && juce::Time::getMillisecondCounter() < giveUpAt)
             pumpFor (50);
-        ASSERT_TRUE (window.has_value()) << "the MIDI lamp opens the settings window";
+        ASSERT_TRUE (window.has_value()) << "the logo opens the settings window";
 
         // Each click on the MIDI page rewrites settings.xml: its text tells that the click arrived.
         const auto clickAndAwaitFile = [&] (juce::Point<int> p)
@@ -1143,6 +1146,7 @@ TEST (PluginHostState, TheMidiPageClickedInTheBundlesSettingsWindowRoutesItsLane
             return settingsFile.loadFileAsString() != before;
         };
 
+        ASSERT_TRUE (clickAndAwaitScreen (*window + layout.midiTab, *window + layout.routeAll, 0)) << "the MIDI tab";
         ASSERT_TRUE (clickAndAwaitFile (layout.routeAll)) << "Route All";
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE (clickAndAwaitFile (layout.colourTwoUp)) << "Colour 2 >, click " << i;
