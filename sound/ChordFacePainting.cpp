@@ -4,7 +4,6 @@
 #include "editor/HudTheme.h"
 #include "engine/music/ChordTables.h"
 #include "engine/music/ScaleSequence.h"
-#include "engine/music/TuningRegistry.h"
 #include "engine/playback/NoteFeedback.h"
 
 #include <algorithm>
@@ -163,7 +162,7 @@ juce::String laneLabel (const Face& face, int key)
 {
     static const char* const sharpNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
-    if (face.tuningIndex == 0 || tuningAt (face.tuningIndex).isTwelveTet)
+    if (hasPitchNames (face.tuningIndex))
         return juce::String (sharpNames[((key % 12) + 12) % 12]) + juce::String (key / 12 - 1);
 
     return "D" + juce::String (face.degreeOf (key) + 1);

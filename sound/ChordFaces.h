@@ -49,6 +49,9 @@ namespace ChordFaces
         float glyphColumnX = 0.0f;
     };
 
+    /** Whether the tuning has the twelve keys of an octave, so that chords and notes get pitch names. */
+    bool hasPitchNames (int tuningIndex);
+
     /** The scale's notes per octave (per period of a tuning that is not twelve-tone), at least 1. */
     int scaleDegreeCount (const ScaleSegment& segment, int tuningIndex);
 

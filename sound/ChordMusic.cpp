@@ -54,11 +54,6 @@ const char* suffixOf (int bits, int root)
     return nullptr;
 }
 
-bool isTwelveTone (int tuningIndex)
-{
-    return tuningIndex == 0 || tuningAt (tuningIndex).isTwelveTet;
-}
-
 int voiceDefault (const core::ChordSettings& settings, const ScaleSegment& segment, int tuningIndex, int degree,
                   ChordNote (&notes)[maxChordNotes])
 {
@@ -67,6 +62,11 @@ int voiceDefault (const core::ChordSettings& settings, const ScaleSegment& segme
 
     return voiceChord (segment, settings, tuningIndex, notes, degree);
 }
+}
+
+bool hasPitchNames (int tuningIndex)
+{
+    return tuningIndex == 0 || tuningAt (tuningIndex).isTwelveTet;
 }
 
 int scaleDegreeCount (const ScaleSegment& segment, int tuningIndex)
@@ -134,7 +134,7 @@ juce::String chordLabel (const core::ChordSettings& settings, const ScaleSegment
     if (n <= 0)
         return "-";
 
-    if (isTwelveTone (tuningIndex))
+    if (hasPitchNames (tuningIndex))
     {
         int keys[maxChordNotes] {};
         for (int i = 0; i < n; ++i)

@@ -1,5 +1,6 @@
 #include "sound/SoundTabView.h"
 
+#include "editor/HudTheme.h"
 #include "engine/music/ChordTables.h"
 #include "processor/KorvaneAudioProcessor.h"
 #include "sound/ChordFaces.h"
@@ -82,7 +83,7 @@ void SoundTabView::buildChordTiles()
     whenPad.readoutText = [this] (int) { return whenPadReadout(); };
     whenPad.facePainter = [this] (juce::Graphics& g, juce::Rectangle<float> area, int)
     {
-        ChordFaces::paintWhenFace (g, area, model.getChordSettings(), currentBar(), juce::Colour (0xFFE8E4DA));
+        ChordFaces::paintWhenFace (g, area, model.getChordSettings(), currentBar(), core::HudTheme::text);
     };
 
     nameChild (shapeTile, "shapeTile");
@@ -140,7 +141,7 @@ void SoundTabView::buildChordTiles()
     strumPad.facePainter = [this] (juce::Graphics& g, juce::Rectangle<float> area, int)
     {
         ChordFaces::paintChordFace (g, area, model.getChordSettings(), currentScaleSegment(), model.getTuningIndex(),
-                                    chordFaceInput(), juce::Colour (0xFFE8E4DA));
+                                    chordFaceInput(), core::HudTheme::text);
     };
 
     // Chips are found as TILE.ROW.CHIP; their names stay their labels.
