@@ -2,12 +2,14 @@
 #include "canvas/PlayModeButtons.h"
 #include "editor/KorvaneAudioProcessorEditor.h"
 #include "engine/output/MidiOutputConfig.h"
+#include "engine/samples/SampleBrowserState.h"
 #include "host/HostedPlugin.h"
 #include "host/ScreenPixel.h"
 #include "panels/SettingsAboutDialog.h"
 #include "platform/AppDataFolder.h"
 #include "processor/KorvaneAudioProcessor.h"
 #include "support/ComponentSearch.h"
+#include "support/PackagedLoops.h"
 #include "support/TuningRecords.h"
 #include "tuning/library/TuningLibrary.h"
 #include "tuning/library/UserTuningXml.h"
@@ -1177,4 +1179,168 @@ TEST (PluginHostState, TheMidiPageClickedInTheBundlesSettingsWindowRoutesItsLane
     expectRouted (channelsOfOneBar (*second), "a new instance");
     second.reset();
     folder.deleteRecursively();
+}
+
+namespace
+{
+/** A sample root in the test's home holding the amen break, as the browser remembers it from an
+    earlier session; the root and the browser's state go with it. */
+struct RememberedRoot
+{
+    RememberedRoot()
+    {
+        root.createDirectory();
+        packagedLoop ("loop_amen.flac").copyFileTo (amen);
+        Korvane::SampleBrowserState remembered ("Korvane");
+        remembered.root = root;
+        remembered.writeBrowserState();
+    }
+
+    ~RememberedRoot()
+    {
+        Korvane::SampleBrowserState ("Korvane").browserStateFile().deleteFile();
+        root.deleteRecursively();
+    }
+
+    const juce::File root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("loops");
+    const juce::File amen = root.getChildFile ("loop_amen.flac");
+};
+
+/** Pixels of the lane colour's hue (colour 1's magenta), in a grid of 3 px over a screen area. */
+int magentaIn (juce::Rectangle<int> area)
+{
+    int tinted = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); y += 3)
+        for (int x = area.getX(); x < area.getRight(); x += 3)
+            if (const auto p = screenPixel (x, y); p.getSaturation() > 0.5f && p.getBrightness() > 0.3f
+                                                   && std::abs (p.getHue() - juce::Colours::magenta.getHue()) < 0.05f)
+                ++tinted;
+
+    return tinted;
+}
+
+/** The left channel of one bar from the song's start, played again (the message loop running
+    between) until it sounds: the kit's loop arrives after its decode. Empty when it never did. */
+std::vector<float> firstSoundingBar (juce::AudioPluginInstance& plugin)
+{
+    constexpr int barSamples = (int) (4.0 * 60.0 / 120.0 * sampleRate);
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    while (juce::Time::getMillisecondCounter() < giveUpAt)
+    {
+        PlayingHost transport;
+        plugin.setPlayHead (&transport);
+        plugin.prepareToPlay (sampleRate, blockSize);
+        std::vector<float> left;
+        float loudest = 0.0f;
+
+        for (int done = 0; done < barSamples; done += blockSize)
+        {
+            buffer.clear();
+            midi.clear();
+            plugin.processBlock (buffer, midi);
+            transport.ppq += blockSize * 120.0 / (60.0 * sampleRate);
+
+            for (int i = 0; i < blockSize; ++i)
+            {
+                left.push_back (buffer.getSample (0, i));
+                loudest = std::max (loudest, std::abs (buffer.getSample (0, i)));
+            }
+        }
+
+        plugin.releaseResources();
+        plugin.setPlayHead (nullptr);
+
+        if (loudest > 0.01f)
+            return left;
+
+        pumpFor (50);
+    }
+
+    return {};
+}
+
+double rmsOf (const std::vector<float>& samples, size_t from, size_t count)
+{
+    double energy = 0.0;
+
+    for (auto i = from; i < std::min (samples.size(), from + count); ++i)
+        energy += samples[i] * samples[i];
+
+    return std::sqrt (energy / (double) count);
+}
+}
+
+TEST (PluginHostState, ALoopPickedInTheBundlesKitBrowserPlaysOnColour1AndARestoredSecondInstancePlaysTheSameKit)
+{
+    const RememberedRoot samples;
+    const auto& amen = samples.amen;
+    ASSERT_TRUE (amen.existsAsFile()) << "tools/setup-debian.sh installs sonic-pi-samples";
+
+    // Colour 1's plaxel 0.2 s into the bar, on its kit alone; no kit has a loop yet.
+    auto plugin = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    {
+        KorvaneAudioProcessor author;
+        author.getModel().addPlaxel (0.1f, 0.5f, 0.2f, 0.1f, 0);
+        author.getModel().setColourPlaysSynth (0, false);
+        setState (*plugin, wrapForHost (stateOf (author)));
+    }
+
+    auto editor = std::make_unique<ShownEditor> (*plugin);
+    ASSERT_NE (editor->editor, nullptr);
+    ASSERT_EQ (editor->editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 860));
+
+    // At 1280 × 860 the top bar's SOUND pill, the kit link's PER COLOUR (which selects colour 1's
+    // kit), its loop tile's LOAD, then the browser's one row, over the sound area. Each click
+    // waits for what it lights or opens: the pill, the segment, the browser over the tile.
+    const juce::Point<int> soundTab { 430, 27 }, perColour { 585, 86 }, load { 461, 183 }, rowPlay { 36, 215 };
+    ASSERT_TRUE (clickAndAwaitScreen (soundTab, soundTab, 3)) << "the SOUND tab did not show";
+    ASSERT_TRUE (clickAndAwaitScreen (perColour, perColour, 3)) << "PER COLOUR did not light";
+    ASSERT_TRUE (pumpUntilSaved (*plugin, [] (const Korvane::PatternModel& m) { return ! m.isKitLinked(); }));
+    // Below its buttons colour 1's tile holds no loop yet.
+    const juce::Rectangle<int> tile { 11, 203, 487, 205 };
+    EXPECT_LT (magentaIn (tile), 20);
+    ASSERT_TRUE (clickAndAwaitScreen (load, rowPlay, 3)) << "the browser did not open";
+    // The list fills in after its scan: the row is tapped once its play button's triangle shows.
+    const auto triangleShown = [&rowPlay]
+    {
+        const auto around = screenAround (rowPlay, 3);
+        return std::any_of (around.begin(), around.end(), [] (juce::Colour c) { return c.getBrightness() > 0.3f; });
+    };
+    const auto listedBy = juce::Time::getMillisecondCounter() + editorWaitMs;
+    while (! triangleShown() && juce::Time::getMillisecondCounter() < listedBy)
+        pumpFor (50);
+    ASSERT_TRUE (triangleShown()) << "the browser did not list the root's loop";
+    xdotool ("mousemove 300 215 click 1");
+    ASSERT_TRUE (pumpUntilSaved (*plugin, [&amen] (const Korvane::PatternModel& m)
+                                 { return m.getColourConfig (0).kit.folder == amen.getFullPathName(); }))
+        << "the tap did not load the loop into colour 1's kit";
+
+    // The browser closes and colour 1's tile draws the decoded loop in its colour.
+    const auto drawnBy = juce::Time::getMillisecondCounter() + editorWaitMs;
+    while (magentaIn (tile) < 20 && juce::Time::getMillisecondCounter() < drawnBy)
+        pumpFor (50);
+    EXPECT_GE (magentaIn (tile), 20) << "colour 1's tile shows no loop";
+
+    // The plaxel plays the break from its note's sample (0.2 s into the bar).
+    const auto played = firstSoundingBar (*plugin);
+    editor.reset();
+    ASSERT_FALSE (played.empty()) << "colour 1's kit never sounded";
+    const auto noteSample = (size_t) (0.2 * sampleRate);
+    EXPECT_EQ (rmsOf (played, 0, noteSample), 0.0) << "silent before the note";
+    EXPECT_GT (rmsOf (played, noteSample, 4800), 0.01) << "the break's first hit";
+
+    // Restored into a second instance, the saved state names the same loop and plays it the same.
+    auto second = loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (second, nullptr);
+    setState (*second, stateOf (*plugin));
+    const auto restored = documentSavedBy (*second);
+    const auto& kit = restored->getModel().getColourConfig (0).kit;
+    EXPECT_EQ (kit.folder, amen.getFullPathName());
+    EXPECT_EQ (kit.file, "loop_amen.flac");
+    EXPECT_EQ (firstSoundingBar (*second), played);
 }
