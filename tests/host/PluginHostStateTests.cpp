@@ -1326,7 +1326,7 @@ TEST (PluginHostState, ALoopPickedInTheBundlesKitBrowserPlaysOnColour1AndARestor
         pumpFor (50);
     EXPECT_GE (magentaIn (tile), 20) << "colour 1's tile shows no loop";
 
-    // The plaxel plays the break from its note's sample (0.2 s into the bar).
+    // The plaxel plays the break: silence up to its start, 0.2 s into the bar, its first hit after.
     const auto played = firstSoundingBar (*plugin);
     editor.reset();
     ASSERT_FALSE (played.empty()) << "colour 1's kit never sounded";
