@@ -131,6 +131,15 @@ bool EditorSoundSteps::perform (juce::Component& page, const juce::String& verb,
         return true;
     }
 
+    if (verb == "effects")
+    {
+        effectLines.add ("effects " + effectsInUse());
+        return true;
+    }
+
+    if (verb == "wait-dot" && fields.size() == 2)
+        return waitForLoopDot (page, fields[0], fields[1].getIntValue());
+
     if (verb == "timer-mark")
     {
         if (auto* tab = soundTabOf (page))
@@ -162,6 +171,62 @@ bool EditorSoundSteps::perform (juce::Component& page, const juce::String& verb,
         send ({});
         timedClickMs = juce::Time::getMillisecondCounterHiRes() - start;
         return true;
+    }
+
+    return false;
+}
+
+juce::String EditorSoundSteps::effectsInUse() const
+{
+    auto& synth = processor.getSynth();
+    const auto& space = synth.getReverbParamsInUse();
+    const auto& delay = synth.getDelayParamsInUse();
+    const auto beat = processor.getEngine().getSongPositionAfterBlock();
+    auto line = numbers ({ (float) beat, space.size, space.mix, space.preDelay, space.damp, delay.time, delay.mix, delay.feedback, delay.age });
+    const auto& loops = processor.getModel().getGestureLoops();
+
+    for (const auto lane : { GestureLoopStore::spaceLane, GestureLoopStore::delayLane })
+        for (int loop = 0; loop < 2; ++loop)
+        {
+            float x = -1.0f, y = -1.0f, phase = 0.0f;
+
+            if (! loops.sampleStrokeLoop (lane, loop, beat, x, y, phase))
+                x = y = -1.0f;
+
+            line << " " << numbers ({ x, y });
+        }
+
+    return line;
+}
+
+bool EditorSoundSteps::waitForLoopDot (juce::Component& page, const juce::String& padId, int dot)
+{
+    auto* tab = soundTabOf (page);
+    auto* pad = tab != nullptr ? dynamic_cast<core::ui::DotPad*> (tab->findChildWithID (padId)) : nullptr;
+
+    if (pad == nullptr)
+        return false;
+
+    const auto lane = padId == "delayPad" ? GestureLoopStore::delayLane : GestureLoopStore::spaceLane;
+    const auto& loops = processor.getModel().getGestureLoops();
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        const auto beat = processor.getEngine().readDisplay().songPosition;
+        float x, y, phase;
+
+        if (! loops.sampleStrokeLoop (lane, dot, beat, x, y, phase))
+            return false;
+
+        if (pad->getShownPosition (dot).getDistanceFrom ({ x, y }) < 1.0e-4f)
+        {
+            const auto centre = page.getLocalPoint (pad, pad->dotCentre (dot));
+            effectLines.add ("loopDot " + padId + " " + juce::String (dot) + " " + numbers ({ (float) beat, x, y, centre.x, centre.y }));
+            return true;
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
 
     return false;
@@ -218,6 +283,7 @@ void EditorSoundSteps::report (KorvaneAudioProcessorEditor& editor, juce::String
         lines.add ("timedClickMs " + juce::String (timedClickMs, 1));
 
     lines.addArray (timerMarks);
+    lines.addArray (effectLines);
 
     const auto& loops = model.getGestureLoops();
 

@@ -14,7 +14,11 @@ namespace plaxels::ui
     'load-kit KIT FILE' loads a loop as the kit loop tile does; 'wait-kits' runs the message loop
     until no kit decodes (at most 30 s); 'source COLOUR N'
     sets a colour's voice source; 'timed-click X,Y' clicks through the window's peer and keeps
-    how long the click took; 'timer-mark NAME' keeps the SOUND tab's timer rate at that moment.
+    how long the click took; 'timer-mark NAME' keeps the SOUND tab's timer rate at that moment;
+    'effects' keeps the effects the last block was rendered with beside the pad loops' values
+    ('effects BEAT SIZE MIX PRE DAMP TIME MIX FB AGE' and X Y of loops 0 and 1 of lanes 24 and 25,
+    -1 -1 where none plays); 'wait-dot PAD DOT' waits until a looping dot is shown where its loop
+    stands and keeps where ('loopDot PAD DOT BEAT X Y CENTREX CENTREY', window coordinates).
 
     Report: the mutes ('soundMutes SYNTH KIT CHORD'), the links ('soundLinks VOICE KIT'), the
     tab's slots ('soundSlots SYNTH KIT KITMODE'), SPACE ('soundSpace SIZE MIX PRE DAMP') and
@@ -38,9 +42,16 @@ public:
     void report (KorvaneAudioProcessorEditor& editor, juce::StringArray& lines) const;
 
 private:
+    /** The song beat after the last block, the effects the synth rendered it with, and the values
+        of the SPACE and DELAY loops (lanes 24 and 25, loops 0 and 1) at that beat, -1 without one. */
+    juce::String effectsInUse() const;
+    /** Runs the message loop until the pad's dot is shown where its loop stands at the display's
+        beat; false when it has no loop, or after 10 s. */
+    bool waitForLoopDot (juce::Component& page, const juce::String& padId, int dot);
+
     KorvaneAudioProcessor& processor;
     double timedClickMs = -1.0;
-    juce::StringArray timerMarks;
+    juce::StringArray timerMarks, effectLines;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorSoundSteps)
 };
