@@ -9,6 +9,8 @@
 #include "platform/EnvironmentSwitch.h"
 #include "processor/KorvaneAudioProcessor.h"
 
+#include "ShuffledRepetitions.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -319,16 +321,7 @@ int main (int argc, char** argv)
         }
     }
 
-    // The repetitions of all cases are run in a shuffled order, so that a spell of other work on
-    // the machine slows down some repetitions of many cases rather than all of one. A later
-    // argument can turn it off.
-    std::vector<char*> arguments (argv, argv + argc);
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    arguments.insert (arguments.begin() + 1, interleaving.data());
-    auto count = (int) arguments.size();
-
-    benchmark::Initialize (&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments (count, arguments.data()))
+    if (! plaxels::bench::initialiseShuffled (argc, argv))
         return 1;
 
     RatioReporter reporter;
