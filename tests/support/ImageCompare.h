@@ -15,3 +15,15 @@ inline bool sameImages (const juce::Image& a, const juce::Image& b)
 
     return true;
 }
+
+/** How many pixels of the area differ between two images. */
+inline int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return count;
+}

@@ -1,25 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "support/HostShot.h"
+#include "support/ImageCompare.h"
 #include "support/ScopedEnvironment.h"
 
 using namespace plaxels::uitest;
 using plaxels::test::ScopedEnvironment;
-
-namespace
-{
-/** How many pixels of the area differ between two shots. */
-int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int count = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-
-    return count;
-}
-}
 
 TEST (SoundLiveWindow, ColourOnesNoteMovesItsTilesAtThirtyHzAndAnUnmappedWindowPausesTheTicks)
 {

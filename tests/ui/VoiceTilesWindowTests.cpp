@@ -9,6 +9,7 @@
 #include "sound/SkylineTile.h"
 #include "sound/SoundTabLayout.h"
 #include "support/HostAudio.h"
+#include "support/ImageCompare.h"
 #include "support/ScopedEnvironment.h"
 #include "support/Spectrum.h"
 
@@ -551,11 +552,5 @@ TEST (VoiceTilesWindow, RecOnTheSkylineThenAFilterDotStrokeMakesALoopTheDotFollo
     // The dot moves along the loop between the shots, a little over a quarter of a beat apart.
     const auto area = run.bounds ("skyline");
     ASSERT_FALSE (area.isEmpty());
-    int differing = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            differing += shots[0].getPixelAt (x, y) != shots[1].getPixelAt (x, y) ? 1 : 0;
-
-    EXPECT_GT (differing, 20);
+    EXPECT_GT (differingPixels (shots[0], shots[1], area), 20);
 }

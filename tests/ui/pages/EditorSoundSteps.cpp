@@ -63,6 +63,9 @@ void reportFaders (juce::Component& content, Korvane::SoundTabView& tab, juce::S
             lines.add ("playsChip " + juce::String (id) + " " + juce::String (chip) + " " + juce::String (fader->playsChips[(size_t) chip].colour)
                        + " " + (fader->playsChipBounds (chip, count).getCentre() + origin).roundToInt().toString().removeCharacters (" "));
 
+        if (const auto button = fader->loopButtonBounds() + origin; ! button.isEmpty())
+            lines.add ("faderLoopButton " + juce::String (id) + " " + numbers ({ button.getX(), button.getY(), button.getWidth(), button.getHeight() }));
+
         for (int i = 0; i < 2; ++i)
         {
             const auto track = fader->faderTrack (i) + origin;
@@ -140,10 +143,45 @@ bool EditorSoundSteps::perform (juce::Component& page, const juce::String& verb,
     if (verb == "wait-dot" && fields.size() == 2)
         return waitForLoopDot (page, fields[0], fields[1].getIntValue());
 
+    if (verb == "delay" && fields.size() == 4)
+    {
+        model.setDelay ({ fields[0].getFloatValue(), fields[1].getFloatValue(), fields[2].getFloatValue(), fields[3].getFloatValue() });
+        processor.pushSynthParameters();
+        return true;
+    }
+
+    if (verb == "sound-clock")
+    {
+        if (auto* tab = soundTabOf (page))
+        {
+            clockMs = argument.getDoubleValue();
+            tab->clock = [this] { return clockMs; };
+        }
+
+        return true;
+    }
+
+    if (verb == "sound-tick")
+    {
+        if (auto* tab = soundTabOf (page))
+            tab->timerCallback();
+
+        return true;
+    }
+
+    if (verb == "send-mark")
+    {
+        if (auto* tab = soundTabOf (page))
+            if (auto* fader = dynamic_cast<Korvane::OutFaderTile*> (tab->findChildWithID ("synthFader")))
+                marks.add ("shownSend " + argument + " " + numbers ({ fader->shownSend() }));
+
+        return true;
+    }
+
     if (verb == "timer-mark")
     {
         if (auto* tab = soundTabOf (page))
-            timerMarks.add ("soundTimer " + argument + " " + juce::String (tab->getTimerHz()));
+            marks.add ("soundTimer " + argument + " " + juce::String (tab->getTimerHz()));
 
         return true;
     }
@@ -282,7 +320,7 @@ void EditorSoundSteps::report (KorvaneAudioProcessorEditor& editor, juce::String
     if (timedClickMs >= 0.0)
         lines.add ("timedClickMs " + juce::String (timedClickMs, 1));
 
-    lines.addArray (timerMarks);
+    lines.addArray (marks);
     lines.addArray (effectLines);
 
     const auto& loops = model.getGestureLoops();
@@ -294,6 +332,17 @@ void EditorSoundSteps::report (KorvaneAudioProcessorEditor& editor, juce::String
         if (record.state.load() != GestureLane::off)
             lines.add ("gestureLane " + juce::String (lane) + " " + juce::String (record.state.load()) + " "
                        + juce::String ((int) record.loops[0].hasLoop.load()) + " " + juce::String (record.loops[0].lengthBeats.load()));
+
+        if (const auto& loop = record.loops[0]; loop.hasLoop.load())
+        {
+            const auto& table = loop.tables[loop.activeBuffer.load() & 1];
+            juce::StringArray points;
+
+            for (int i = 0; i < table.count; ++i)
+                points.add (numbers ({ table.xs[i], table.ys[i] }));
+
+            lines.add ("gestureTable " + juce::String (lane) + " " + points.joinIntoString (" "));
+        }
     }
 
     auto& content = editor.getContent();

@@ -66,6 +66,7 @@ void reportVoiceTiles (juce::Component& root, Korvane::SkylineTile& skyline, Kor
                                                g.decayBottom + offset.y, g.pullY + offset.y, g.barWidth, g.span }));
     const auto dot = inRoot (skyline, { g.dotX, g.dotY });
     lines.add ("filterDot " + numbers ({ dot.x, dot.y }));
+    lines.add ("skylineLoopButton " + rectangle (areaInRoot (skyline, skyline.loopButtonBounds())));
 
     const auto geometry = life.curveGeometry();
     const auto plot = areaInRoot (life, life.curveArea());

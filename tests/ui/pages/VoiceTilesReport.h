@@ -15,7 +15,7 @@ void reportVoice (const juce::String& key, const VoiceParams& voice, juce::Strin
 /** Report lines of a skyline and a life tile, points in the root's coordinates: the skyline's
     readout, piano mode, piano key and undo ('skylineReadout', 'skylinePiano MODE KEY', 'skylineUndo
     0|1'), its picture ('skylineGeometry LEFT TOP RIGHT BARSBOTTOM DECAYTOP DECAYBOTTOM PULLY
-    BARWIDTH SPAN', 'filterDot X Y'), the life tile's summary and linger label ('lifeSummary',
+    BARWIDTH SPAN', 'filterDot X Y', 'skylineLoopButton X Y W H'), the life tile's summary and linger label ('lifeSummary',
     'lingerLabel') and its plot ('lifePlot X Y W H', 'holdPoint X Y', 'lingerHandle X Y W H',
     'touchHandle X Y W H', 'lifeStart X Y', 'lingerTrack DIRECTION START EDGE USABLE') and its
     LEN button's text ('lifeLen'). */

@@ -44,23 +44,45 @@ struct AudioRun
     }
 };
 
+/** The left channel of a WAV file the host wrote; empty when there is none. */
+inline std::vector<float> leftChannelOf (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+
+    if (reader == nullptr)
+        return {};
+
+    juce::AudioBuffer<float> buffer (2, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
+}
+
 /** Runs the host with the arguments, the script's last step writing the audio of its blocks. */
 inline AudioRun runHostForAudio (juce::StringArray arguments, const juce::String& script)
 {
     const auto file = juce::File::createTempFile (".wav");
     arguments.add ("--actions=" + script + "; wav " + file.getFullPathName());
 
-    AudioRun result { runHost (arguments), {} };
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    AudioRun result { runHost (arguments), leftChannelOf (file) };
+    file.deleteFile();
+    return result;
+}
 
-    if (reader != nullptr)
-    {
-        juce::AudioBuffer<float> buffer (2, (int) reader->lengthInSamples);
-        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-        result.left.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
-    }
+/** What a run whose script's bare 'shot' steps write PNGs, and whose last step writes the audio
+    of its blocks, left. */
+struct AudioShots
+{
+    AudioRun audio;
+    std::vector<juce::Image> shots;
+};
 
+/** Runs the host with the arguments and the script, keeping its PNGs and its audio. */
+inline AudioShots runHostWithShotsForAudio (const juce::StringArray& arguments, const juce::String& script)
+{
+    const auto file = juce::File::createTempFile (".wav");
+    auto [run, shots] = runHostWithShots (arguments, script + "; wav " + file.getFullPathName());
+    AudioShots result { { std::move (run), leftChannelOf (file) }, std::move (shots) };
     file.deleteFile();
     return result;
 }

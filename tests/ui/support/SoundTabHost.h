@@ -65,6 +65,13 @@ inline AudioRun runForAudio (const juce::String& script, const Environment& extr
     return runHostForAudio (editorArguments(), juce::String (tabClick) + "; " + script);
 }
 
+/** The same, keeping the PNGs of its bare 'shot' steps as well. */
+inline AudioShots runForAudioWithShots (const juce::String& script, const Environment& extra = {})
+{
+    const TabEnvironment environment (extra);
+    return runHostWithShotsForAudio (editorArguments(), juce::String (tabClick) + "; " + script);
+}
+
 /** One run of the shown tab, linked as a fresh document is, whose report several tests read. */
 inline const HostRun& shownTab()
 {
