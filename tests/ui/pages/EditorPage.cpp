@@ -4,6 +4,7 @@
 #include "canvas/RailFlyout.h"
 #include "canvas/RailLane.h"
 #include "editor/PlaceholderView.h"
+#include "pages/SettingsReport.h"
 #include "panels/SettingsAboutDialog.h"
 #include "tuning/ScaleStripView.h"
 
@@ -242,6 +243,7 @@ juce::StringArray EditorPage::report()
     lines.add (settings == nullptr ? juce::String ("dialog none")
                                    : "dialog " + juce::String (dialog->isOnDesktop() ? "native " : "card ") + dialog->getName()
                                          + " page " + settings->getTabs().getCurrentTabName());
+    reportSettings (*getTopLevelComponent(), settings, lines);
     describeRail (content, processor.getModel(), lines);
     canvasSteps.report (*editor, lines);
     presetSteps.report (*editor, lines);
