@@ -110,10 +110,7 @@ private:
         return layout;
     }
 };
-}
 
-namespace
-{
 /** What the sphere adds to a shot: over the disc it turns in, behind the canvas's middle, the
     channels' excess over the shot's own backdrop (read in the canvas's left quarter, which the
     sphere leaves free), at the pixels that show the backdrop in the same frame without the
@@ -148,7 +145,7 @@ juce::StringArray pageValues (const HostRun& run)
     return values;
 }
 
-TEST (SettingsHostWindow, DraggingOpacityOrWireframeDimsTheFrozenSphereAndResetToDefaultsBringsItsFrameBack)
+TEST (SettingsHostWindow, DraggingOpacityOrWireframeDimsTheFrozenSphereResetBringsItsFrameBackAndUntickingEnableLeavesTheBackdrop)
 {
     const auto& layout = Layout::get();
     ASSERT_FALSE (layout.logo.isOrigin());
@@ -173,16 +170,18 @@ TEST (SettingsHostWindow, DraggingOpacityOrWireframeDimsTheFrozenSphereAndResetT
                                                 + drag ("opacitySlider", 0.28f, 0.16f) + "; contexts 4; frames 3; shot; "
                                                 + reset + "; " + layout.close() + "; contexts 5; frames 3; shot; "
                                                 + drag ("wireframeSlider", 0.6f, 0.3f) + "; contexts 6; frames 3; shot; "
+                                                + reset + "; " + at ("click", layout.centre ("enableToggle")) + "; " + layout.close()
+                                                + "; contexts 7; frames 3; shot; "
                                                   "visual showSphere=0; frames 3; shot; "
                                                 + reset);
-    ASSERT_EQ (shots.size(), 6u);
+    ASSERT_EQ (shots.size(), 7u);
 
     for (const auto& shot : shots)
         ASSERT_TRUE (shot.isValid());
 
-    EXPECT_EQ (run.value ("glContexts"), juce::String ("6"));
+    EXPECT_EQ (run.value ("glContexts"), juce::String ("7"));
 
-    const auto& withoutSphere = shots[5];
+    const auto& withoutSphere = shots[6];
     const auto light = [&] (size_t shot) { return sphereLight (shots[shot], withoutSphere); };
     EXPECT_GT (light (0), 100000.0) << "the sphere at the defaults";
     EXPECT_LT (light (1), 0.9 * light (0)) << "opacity lowered";
@@ -191,6 +190,12 @@ TEST (SettingsHostWindow, DraggingOpacityOrWireframeDimsTheFrozenSphereAndResetT
     EXPECT_EQ (differingPixels (shots[3], shots[0], canvas), 0) << "the defaults' frame again";
     EXPECT_LT (light (4), 0.9 * light (0)) << "wireframe brightness lowered";
     EXPECT_GT (light (4), 0.02 * light (0));
+
+    // Unticked: the plane's backdrop at opacity 0.4 under the canvas, and no sphere.
+    EXPECT_EQ (light (5), 0.0);
+
+    for (const auto& [x, y] : { std::pair { 100, 150 }, { 400, 150 }, { 600, 350 } })
+        EXPECT_TRUE (closeTo (shots[5].getPixelAt (x, y), juce::Colour (18, 18, 23), 3)) << x << "," << y << " " << shots[5].getPixelAt (x, y).toString();
 
     // The page shows every default again, as on a fresh install.
     EXPECT_EQ (pageValues (run).joinIntoString ("\n"), layout.freshValues.joinIntoString ("\n"));
