@@ -42,6 +42,18 @@ juce::Rectangle<int> boundsOf (const juce::String& fields)
                         : juce::Rectangle<int> (f[0].getIntValue(), f[1].getIntValue(), f[2].getIntValue(), f[3].getIntValue());
 }
 
+/** The page's values as the report gives them ('settingsText' lines). */
+juce::StringArray pageValues (const HostRun& run)
+{
+    juce::StringArray values;
+
+    for (const auto& line : run.lines)
+        if (line.startsWith ("settingsText "))
+            values.add (line);
+
+    return values;
+}
+
 /** Where the logo, the settings card's controls and the theme menu's items lie in the window, as
     the host reports them, found once: the logo from a bare run, the card's controls with the card
     opened by a click on it, and the menu's items with the menu opened by a click on the box. */
@@ -97,11 +109,8 @@ private:
                 const auto rest = line.fromFirstOccurrenceOf ("settingsControl ", false, false);
                 layout.controls[rest.upToFirstOccurrenceOf (" ", false, false)] = boundsOf (rest.fromFirstOccurrenceOf (" ", false, false));
             }
-            else if (line.startsWith ("settingsText "))
-            {
-                layout.freshValues.add (line);
-            }
 
+        layout.freshValues = pageValues (opened);
         const auto menu = runHost (withActions (layout.open() + "; " + at ("click", layout.centre ("themeCombo"))));
 
         for (int i = 0; menu.value ("menuItem " + juce::String (i)).isNotEmpty(); ++i)
@@ -132,17 +141,6 @@ double sphereLight (const juce::Image& shot, const juce::Image& withoutSphere)
 }
 
 const juce::Rectangle<int> canvas (0, 52, 920, 523);
-}
-
-juce::StringArray pageValues (const HostRun& run)
-{
-    juce::StringArray values;
-
-    for (const auto& line : run.lines)
-        if (line.startsWith ("settingsText "))
-            values.add (line);
-
-    return values;
 }
 
 TEST (SettingsHostWindow, DraggingOpacityOrWireframeDimsTheFrozenSphereResetBringsItsFrameBackAndUntickingEnableLeavesTheBackdrop)
