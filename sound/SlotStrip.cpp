@@ -34,7 +34,7 @@ std::vector<SlotStrip::Chip> SlotStrip::chips() const
 
     std::vector<Chip> list;
 
-    for (int colour = 0; colour < 4; ++colour)
+    for (int colour = 0; colour < numColourLanes; ++colour)
         list.push_back ({ colour, {} });
 
     if (! isKit)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/document/ColourLanes.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -35,7 +37,7 @@ public:
     /** Receives the slot of a tapped chip. */
     std::function<void (int slot)> onSelect;
     /** The colour lanes' colours; transparent until the owner sets them. */
-    std::array<juce::Colour, 4> colours {};
+    std::array<juce::Colour, numColourLanes> colours {};
     /** 0 every colour has its own sound, 1 the colours share one (ALL COLOURS), 2 the colours and
         the chord share one (ALL + CHORD). A kit strip reads any value but 0 as one shared kit. */
     int linkMode = 1;

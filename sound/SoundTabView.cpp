@@ -9,7 +9,7 @@ namespace Korvane
 namespace
 {
 /** A slot strip's fields, to repaint it only when one changed. */
-bool setStrip (SlotStrip& strip, const std::array<juce::Colour, 4>& colours, int linkMode, int selected)
+bool setStrip (SlotStrip& strip, const std::array<juce::Colour, numColourLanes>& colours, int linkMode, int selected)
 {
     if (strip.colours == colours && strip.linkMode == linkMode && strip.selected == selected)
         return false;
@@ -174,9 +174,9 @@ void SoundTabView::refreshFromModel()
     kitMute.setToggleState (model.isKitMuted(), juce::dontSendNotification);
     chordMute.setToggleState (model.isChordMuted(), juce::dontSendNotification);
 
-    std::array<juce::Colour, 4> colours;
+    std::array<juce::Colour, numColourLanes> colours;
 
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < numColourLanes; ++c)
         colours[(size_t) c] = juce::Colour (model.getColourConfig (c).colour);
 
     setStrip (slots, colours, ! linked ? 0 : chordLinked ? 2 : 1, kitMode ? -1 : synthSlot);

@@ -102,7 +102,7 @@ void SoundTabView::applyUiTestOverrides (int colour)
     const auto colourKit = kitMode && ! model.isKitLinked();
 
     if (colourKit)
-        kitSlot = juce::jlimit (0, 3, colour);
+        kitSlot = juce::jlimit (0, numColourLanes - 1, colour);
 
     if (switches.slot == "chord")
     {
@@ -111,7 +111,7 @@ void SoundTabView::applyUiTestOverrides (int colour)
     }
     else if (switches.slot.isNotEmpty())
     {
-        const auto number = juce::jlimit (0, 3, core::parseLeadingInteger (switches.slot));
+        const auto number = juce::jlimit (0, numColourLanes - 1, core::parseLeadingInteger (switches.slot));
 
         if (colourKit)
             kitSlot = number;
@@ -125,7 +125,7 @@ void SoundTabView::applyUiTestOverrides (int colour)
     }
     else
     {
-        synthSlot = juce::jlimit (0, 3, colour);
+        synthSlot = juce::jlimit (0, numColourLanes - 1, colour);
     }
 
     refreshFromModel();

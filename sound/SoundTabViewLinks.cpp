@@ -14,7 +14,7 @@ std::vector<int> SoundTabView::slotColours (int slot)
     if (slot == sharedSlot)
         return { 0, 1, 2, 3 };
 
-    return { juce::jlimit (0, 3, slot) };
+    return { juce::jlimit (0, numColourLanes - 1, slot) };
 }
 
 bool SoundTabView::slotPlays (bool kit, int slot) const
@@ -37,7 +37,7 @@ const VoiceParams& SoundTabView::voiceOfSlot (int slot) const
     if (slot == sharedSlot)
         return model.getSharedVoice();
 
-    return model.getColourConfig (juce::jlimit (0, 3, slot)).voice;
+    return model.getColourConfig (juce::jlimit (0, numColourLanes - 1, slot)).voice;
 }
 
 juce::String SoundTabView::slotLabel() const
@@ -62,7 +62,7 @@ int SoundTabView::sourceOfSlot (int slot) const
     if (slot == sharedSlot)
         return model.getSharedVoiceSource();
 
-    return model.getColourConfig (juce::jlimit (0, 3, slot)).voiceSource;
+    return model.getColourConfig (juce::jlimit (0, numColourLanes - 1, slot)).voiceSource;
 }
 
 std::pair<float, float> SoundTabView::pianoPairOfSlot (int slot) const
@@ -73,7 +73,7 @@ std::pair<float, float> SoundTabView::pianoPairOfSlot (int slot) const
     if (slot == sharedSlot)
         return { model.getSharedPianoLevel(), model.getSharedPianoSend() };
 
-    const auto& lane = model.getColourConfig (juce::jlimit (0, 3, slot));
+    const auto& lane = model.getColourConfig (juce::jlimit (0, numColourLanes - 1, slot));
     return { lane.pianoLevel, lane.pianoSend };
 }
 
