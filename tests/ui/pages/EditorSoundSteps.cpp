@@ -140,6 +140,19 @@ bool EditorSoundSteps::perform (juce::Component& page, const juce::String& verb,
         return true;
     }
 
+    if (verb == "wait-ui-clock")
+    {
+        // The editor's timer hands the UI clock to the note feedback on its next tick.
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        const auto counterMs = processor.uiClockCounterMs();
+        const auto nowMs = (float) (counterMs - processor.uiClockOriginMs (counterMs));
+
+        while (processor.getNoteFeedback().nowMs.load() != nowMs && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        return processor.getNoteFeedback().nowMs.load() == nowMs;
+    }
+
     if (verb == "wait-dot" && fields.size() == 2)
         return waitForLoopDot (page, fields[0], fields[1].getIntValue());
 
