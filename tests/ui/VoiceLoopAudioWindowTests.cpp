@@ -197,7 +197,7 @@ TEST (VoiceLoopAudioWindow, AFilterLoopRecordedOnTheSkylineDarkensAndBrightensTh
     EXPECT_GT (brightest, 2.0 * darkest);
 }
 
-TEST (VoiceLoopAudioWindow, ASendLoopRecordedOnTheSynthFaderMovesItsFaderAndTheEchoLevel)
+TEST (VoiceLoopAudioWindow, ASendLoopRecordedOnTheSynthFaderMovesItsFaderAndBracketAndTheEchoLevel)
 {
     const auto send = rectangleOf (layout(), "faderTrack synthFader 1");
     const auto rec = rectangleOf (layout(), "faderLoopButton synthFader").getCentre();
@@ -233,6 +233,20 @@ TEST (VoiceLoopAudioWindow, ASendLoopRecordedOnTheSynthFaderMovesItsFaderAndTheE
     ASSERT_EQ (sent.shots.size(), 2u);
     ASSERT_TRUE (sent.shots[0].isValid() && sent.shots[1].isValid());
     EXPECT_GT (differingPixels (sent.shots[0], sent.shots[1], run.run.bounds ("synthFader")), 20);
+
+    // The range bracket right of the SEND track spans the loop's lowest to highest SEND: against
+    // the tab before the loop, its column differs between the two and nowhere beyond.
+    ASSERT_TRUE (layout().shot.isValid());
+    const auto column = (int) std::floor (send.getRight() + 3.0f);
+    const auto rowOf = [&send] (float v) { return juce::roundToInt (onTrack (send, v).y); };
+    const auto top = rowOf (*std::max_element (sends.begin(), sends.end())), bottom = rowOf (*std::min_element (sends.begin(), sends.end()));
+    const auto changedRows = [&] (int from, int to)
+    {
+        return differingPixels (sent.shots[0], layout().shot, { column, from, 1, to - from });
+    };
+    EXPECT_EQ (changedRows (top + 2, bottom - 2), bottom - top - 4);
+    EXPECT_EQ (changedRows (top - 12, top - 3), 0);
+    EXPECT_EQ (changedRows (bottom + 3, bottom + 12), 0);
 
     // Each stretch's echo over the dry note 30 ms before is the SEND its blocks played.
     ASSERT_EQ (run.left.size(), dryRun.left.size());
