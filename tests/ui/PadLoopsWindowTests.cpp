@@ -258,3 +258,74 @@ TEST (PadLoopsWindow, LoopsOnSpaceAndDelayDriveTheRenderedEffectsAndTheDotUntilR
                 << "column " << column << " before " << rgb (before.getPixelAt (pad.getX() + column, pad.getCentreY()));
     }
 }
+
+TEST (PadLoopsWindow, TheRenderedReverbFollowsTheLoopOfSpacesMix)
+{
+    // SPACE's dot 0 pulled straight up and back (PRE stays, MIX rises and falls) after REC, so
+    // that it loops; once with the dot left where it was, and once MIX at 0 for the dry sound. The
+    // reverb's return is MIX times the room's output, and with PRE, SIZE and DAMP alike the room
+    // is the same in the first two runs: their outputs less the dry sound stand as the loop's MIX
+    // at each block to the stored MIX.
+    const auto spaceDot = dotAt ("spacePad", 0, 0.1f, 0.25f);
+    juce::StringArray stroke { "press " + point (spaceDot) };
+
+    for (int i = 1; i <= 24; ++i)
+        stroke.add ("move " + point (spaceDot - juce::Point<int> (0, juce::roundToInt (30.0f * (1.0f - std::cos ((float) i * juce::MathConstants<float>::twoPi / 24.0f))))));
+
+    stroke.add ("release " + point (spaceDot));
+
+    // 191 blocks, the effects of every 16th from the 80th.
+    juce::StringArray blocks { "blocks 63" };
+
+    for (int i = 0; i < 8; ++i)
+        blocks.addArray ({ "blocks 16", "effects" });
+
+    // Notes every 0.2 s keep the room sounding. A click on the dot first puts PRE where the
+    // pointer's pixel does, as the stroke keeps it.
+    juce::String playing;
+
+    for (int i = 0; i < 8; ++i)
+        playing << "add-plaxel " << juce::String (0.1 * i) << ",0.3,0.02,0.2,0; ";
+
+    playing << "play; blocks 1; " << clickAt (spaceDot) << "; ";
+    const auto looped = runForAudio (playing + clickAt (recChip ("spacePad")) + "; "
+                                     + stroke.joinIntoString ("; ") + "; " + blocks.joinIntoString ("; "));
+    // The stroke ends where the click left the dot.
+    const auto still = runForAudio (playing + "blocks 191");
+    const auto dry = runForAudio (playing + drag (spaceDot, dotAt ("spacePad", 0, 0.1f, 0.0f)) + "; blocks 191");
+    ASSERT_EQ (dry.left.size(), still.left.size());
+
+    const auto effects = numberLines (looped.run, "effects");
+    const auto stored = fieldsOf (still.run, "soundSpace");
+    ASSERT_EQ (effects.size(), 8u) << looped.run.lines.joinIntoString ("\n");
+    ASSERT_EQ (stored.size(), 4u);
+    ASSERT_EQ (looped.left.size(), still.left.size());
+    std::set<float> mixes;
+
+    for (const auto& e : effects)
+    {
+        SCOPED_TRACE ("beat " + juce::String (e[0]).toStdString());
+        ASSERT_NEAR (e[2], e[10], 1.0e-4f) << "MIX from the loop";
+        EXPECT_EQ (e[3], stored[2]) << "PRE as it stands";
+        mixes.insert (e[2]);
+
+        // The block that ended at the beat.
+        const auto end = (size_t) juce::roundToInt (e[0] * hostAudioRate / 2.0);
+        int compared = 0;
+
+        for (auto s = end - 512; s < end; ++s)
+        {
+            const auto wet = still.left[s] - dry.left[s];
+
+            if (std::abs (wet) < 1.0e-4f)
+                continue;
+
+            EXPECT_NEAR ((looped.left[s] - dry.left[s]) / wet, e[2] / stored[1], 1.0e-3f) << "sample " << s;
+            ++compared;
+        }
+
+        EXPECT_GT (compared, 256) << "the room still sounds";
+    }
+
+    EXPECT_GE (mixes.size(), 4u) << "MIX moves with the loop";
+}
