@@ -129,7 +129,9 @@ TEST (BackgroundWindow, StartsItsProgramsAndDrawsTheSphereDirectlyWhenBloomCanno
             EXPECT_TRUE (lines[i].startsWith (c.log[i])) << context << ": " << lines[i];
 
             if (c.log[i] == "Error: ")
+            {
                 EXPECT_GT (lines[i].length(), 10) << context << ": the driver's text";
+            }
         }
 
         EXPECT_EQ (run.value ("glPath"), juce::String (c.path)) << context;
