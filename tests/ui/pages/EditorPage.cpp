@@ -3,7 +3,6 @@
 #include "canvas/LoopLengthPopup.h"
 #include "canvas/RailFlyout.h"
 #include "canvas/RailLane.h"
-#include "editor/PlaceholderView.h"
 #include "pages/SettingsReport.h"
 #include "panels/SettingsAboutDialog.h"
 #include "tuning/ScaleStripView.h"
@@ -47,9 +46,6 @@ void describeViews (juce::Component& content, juce::Component& parent, juce::Str
                 line << (button->getToggleState() ? " on" : " off");
 
             lines.add (line);
-
-            if (auto* log = dynamic_cast<core::ui::CallLog*> (child); log != nullptr && ! log->getCalls().isEmpty())
-                lines.add ("calls " + child->getComponentID() + " " + log->getCalls().joinIntoString ("|"));
         }
 
         describeViews (content, *child, lines);
