@@ -272,8 +272,10 @@ TEST (BackgroundWindow, TheEditorDrawsTheSphereBehindTheCanvasAndThePlane)
         }).count;
     };
 
-    // Once the editor's start-up resize has re-attached the surface.
-    const auto shown = runHost ({ "--page=editor-playing", "--size=1200x700", "--after=800", "--actions=contexts 2; frames 3" });
+    // Once the editor's start-up resize has re-attached the surface. The software layer's bursts
+    // and waves, which would land on the playing plaxel's border, are off: only the sphere moves.
+    const auto shown = runHost ({ "--page=editor-playing", "--size=1200x700", "--after=800",
+                                  "--actions=visual showWaveforms=0,showParticles=0,showFractals=0; contexts 2; frames 3" });
     const auto off = runHost ({ "--page=editor-playing", "--size=1200x700", "--after=800", "--actions=visual enabled=0; contexts 2; frames 3" });
     ASSERT_TRUE (shown.shot.isValid() && off.shot.isValid());
 
