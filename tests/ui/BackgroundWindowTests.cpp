@@ -283,11 +283,14 @@ TEST (BackgroundWindow, TheEditorDrawsTheSphereBehindTheCanvasAndThePlane)
     EXPECT_EQ (sphereInCanvas (off.shot), 0);
     EXPECT_GT (shown.value ("glPulses").getIntValue(), 0) << "the notes reach the sphere";
 
-    // The first plaxel (colour 0 at 0.02, 0.2, 0.1 x 0.2 of the canvas) over it, in its colour.
+    // The first plaxel (colour 0 at 0.02, 0.2, 0.1 x 0.2 of the canvas) over it, in its colour:
+    // magenta, which its playing outline and the glow around it lighten by varying amounts, never
+    // the sphere's blue or the dark backdrop.
     for (const auto* run : { &shown, &off })
     {
         const auto border = run->shot.getPixelAt (19, 52 + 150);
-        EXPECT_TRUE (closeTo (border, juce::Colour (0xFFFF00FF), 40)) << border.toString();
+        EXPECT_TRUE (border.getRed() > 180 && border.getGreen() + 90 < border.getRed() && border.getBlue() > border.getGreen())
+            << border.toString();
     }
 }
 
