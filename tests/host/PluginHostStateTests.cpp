@@ -1069,6 +1069,11 @@ struct SettingsWindowLayout
             // Fixed places of the page: Route All, and Colour 2's channel ">".
             routeAll = at (page, { 60, 61 });
             colourTwoUp = at (page, { 276, 178 });
+            // How the MIDI page looks around Route All, in the look screenAround gives.
+            const auto shot = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+            for (int dy = -6; dy <= 6; dy += 3)
+                for (int dx = -6; dx <= 6; dx += 3)
+                    midiPageAroundRouteAll.push_back (shot.getPixelAt (routeAll.x + dx, routeAll.y + dy));
             // A modal window of this program's own would keep the pointer from the bundle's.
             window->exitModalState (0);
             twin.editorBeingDeleted (editor.get());
@@ -1078,6 +1083,7 @@ struct SettingsWindowLayout
 
     bool valid = false;
     juce::Point<int> logo, midiTab, routeAll, colourTwoUp;
+    std::vector<juce::Colour> midiPageAroundRouteAll;
 };
 
 /** The note-ons of the first bar, as channel by sample. */
@@ -1148,7 +1154,26 @@ TEST (PluginHostState, TheMidiPageClickedInTheBundlesSettingsWindowRoutesItsLane
             return settingsFile.loadFileAsString() != before;
         };
 
-        ASSERT_TRUE (clickAndAwaitScreen (*window + layout.midiTab, *window + layout.routeAll, 0)) << "the MIDI tab";
+        // The window is in the server's tree before it is mapped and drawn, so a click on its tab
+        // can meet what lay beneath: the tab is clicked until the page looks exactly as this
+        // program's own MIDI page, which takes clicks; a click on the shown tab changes nothing.
+        const auto midiPageShown = [&]
+        {
+            const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
+            while (juce::Time::getMillisecondCounter() < giveUpAt)
+            {
+                const auto tab = *window + layout.midiTab;
+                xdotool ("mousemove " + juce::String (tab.x) + " " + juce::String (tab.y) + " click 1");
+                for (int i = 0; i < 40; ++i)
+                {
+                    if (screenAround (*window + layout.routeAll, 6) == layout.midiPageAroundRouteAll)
+                        return true;
+                    pumpFor (50);
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE (midiPageShown()) << "the MIDI tab";
         ASSERT_TRUE (clickAndAwaitFile (layout.routeAll)) << "Route All";
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE (clickAndAwaitFile (layout.colourTwoUp)) << "Colour 2 >, click " << i;
