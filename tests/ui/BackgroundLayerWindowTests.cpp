@@ -50,25 +50,27 @@ bool showsTheWave (const juce::Image& shot, int lane)
     return false;
 }
 
-/** The mean x of the columns between the sphere and the playheads where lane 3's wave leaves its
-    line; 0 when it nowhere does. */
-double displacedColumns (const juce::Image& shot)
+/** The mean x of the columns from fromX to the playheads where lane 3's wave leaves its line,
+    in a picture whose canvas starts at top; 0 when it nowhere does. On the screen only the
+    columns right of the sphere tell, in the layer's own picture all do. */
+double displacedColumns (const juce::Image& picture, int top, int fromX)
 {
+    const auto line = baseline (3) - canvasTop + top;
     double sum = 0.0;
     int count = 0;
 
-    for (int x = 650; x < 815; ++x)
+    for (int x = fromX; x < 815; ++x)
     {
         int rows = 0, rowSum = 0;
 
-        for (int y = baseline (3) - 60; y <= baseline (3) + 60; ++y)
-            if (inLaneColour (shot.getPixelAt (x, y), 3))
+        for (int y = line - 60; y <= line + 60; ++y)
+            if (const auto c = picture.getPixelAt (x, y); c.getAlpha() >= 26 && inLaneColour (c, 3))
             {
                 ++rows;
                 rowSum += y;
             }
 
-        if (rows > 0 && std::abs ((double) rowSum / rows - baseline (3)) >= 3.0)
+        if (rows > 0 && std::abs ((double) rowSum / rows - line) >= 3.0)
         {
             sum += x;
             ++count;
@@ -78,21 +80,20 @@ double displacedColumns (const juce::Image& shot)
     return count == 0 ? 0.0 : sum / count;
 }
 
-/** Lane-3 pixels left of lane 3's plaxel (centred at 0.89, 0.245; its playhead lies right of
-    it) that a shot shows and one without the layer does not: the burst and the particles. */
-int aroundTheHit (const juce::Image& shot, const juce::Image& withoutLayer)
+/** Pixels of lane 3's colour within 25 to 140 pixels of its hit (its plaxel is centred at 0.89,
+    0.245 of the canvas) in the layer's own picture: the burst's polygons and the particles. */
+int aroundTheHit (const juce::Image& layer)
 {
-    const juce::Point<int> centre (819, canvasTop + 128);
-    const juce::Rectangle<int> plaxel (782, canvasTop + 10, 74, 236);
+    const juce::Point<int> centre (819, 128);
     int count = 0;
 
-    for (int y = canvasTop; y < canvasTop + 270; ++y)
-        for (int x = 690; x < 815; ++x)
+    for (int y = 0; y < layer.getHeight(); ++y)
+        for (int x = 0; x < layer.getWidth(); ++x)
         {
             const auto d = juce::Point<int> (x, y).getDistanceFrom (centre);
+            const auto c = layer.getPixelAt (x, y);
 
-            if (d > 25 && d < 140 && ! plaxel.expanded (3).contains (x, y) && inLaneColour (shot.getPixelAt (x, y), 3)
-                && ! inLaneColour (withoutLayer.getPixelAt (x, y), 3))
+            if (d > 25 && d < 140 && c.getAlpha() >= 26 && inLaneColour (c, 3))
                 ++count;
         }
 
@@ -105,7 +106,7 @@ TEST (BackgroundLayerWindow, NotesRippleTheLaneWavesAndBurstAtTheHitPlaxelAndThe
     const ScopedEnvironment cards ({ { "HX_INWINDOW_DIALOGS", "1" } });
     const auto [run, shots] = runHostWithShots (
         { "--page=editor", "--size=1200x700", "--after=100" },
-        fourLanes + "wait 100; frames 2; shot; wait 500; frames 2; shot; visual enabled=0; wait 100; frames 2; shot; visual enabled=1;"
+        fourLanes + "wait-waves 4; frames 2; shot; wait 500; layer-shot; visual enabled=0; wait 100; frames 2; shot; visual enabled=1;"
                     "click 404,26; wait 200; click 310,26; click 1094,26; wait 200; click 600,666; wait 200; frames 3; wait 100; shot");
     ASSERT_EQ (shots.size(), 4u);
 
@@ -128,13 +129,15 @@ TEST (BackgroundLayerWindow, NotesRippleTheLaneWavesAndBurstAtTheHitPlaxelAndThe
     }
 
     // Lane 3's kick at its loop position, 0.875 of the width, scrolls left at 30 of 120 samples a
-    // second: about 115 pixels in the half second between the shots.
-    const auto first = displacedColumns (shots[0]), later = displacedColumns (shots[1]);
+    // second: about 115 pixels in the half second between the shot and the layer's picture, more
+    // on a busy machine.
+    const auto first = displacedColumns (shots[0], canvasTop, 650), later = displacedColumns (shots[1], 0, 0);
     EXPECT_GT (first, 700.0);
     EXPECT_LT (first, 815.0);
     EXPECT_GT (later, 0.0);
     EXPECT_LT (later, first - 30.0) << "the ripple moves left";
 
-    // Grown to full size by the second shot.
-    EXPECT_GT (aroundTheHit (shots[1], shots[2]), 40) << "the burst's polygons and the particles";
+    // Grown to full size by then. The GL frame under the layer (the playing plaxel's glow, the
+    // playheads, the sphere) differs from any later screenshot's, so the layer is read alone.
+    EXPECT_GT (aroundTheHit (shots[1]), 300) << "the burst's polygons and the particles";
 }

@@ -1,5 +1,6 @@
 #include "pages/BackgroundSteps.h"
 
+#include <algorithm>
 #include <variant>
 
 namespace plaxels::ui
@@ -106,6 +107,41 @@ bool BackgroundSteps::perform (Korvane::OpenGLBackgroundComponent& background, K
     if (verb == "contexts")
         return waitForContexts (background, argument.getIntValue());
 
+    if (verb == "wait-waves")
+    {
+        if (layer == nullptr)
+            return false;
+
+        const auto kicked = [layer]
+        {
+            const auto& waves = layer->getWaveforms();
+            return (int) std::count_if (waves.begin(), waves.end(), [] (const auto& wave) { return wave.level > 0.0f; });
+        };
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        while (kicked() < argument.getIntValue() && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        if (kicked() < argument.getIntValue())
+            return false;
+
+        // The kicks show from the layer's next tick on, which a busy machine may hold back past
+        // the frames a script waits for next: it ticks now, so those frames paint them.
+        layer->timerCallback();
+        return true;
+    }
+
+    if (verb == "layer-shot")
+    {
+        if (layer == nullptr)
+            return false;
+
+        juce::File file (argument);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (layer->createComponentSnapshot (layer->getLocalBounds()), out);
+    }
+
     if (verb == "path")
     {
         notedPaths.add (pathName (background.getRenderReport().path.load()));
@@ -122,7 +158,9 @@ bool BackgroundSteps::perform (Korvane::OpenGLBackgroundComponent& background, K
 
 bool BackgroundSteps::waitForFrames (const Korvane::OpenGLBackgroundComponent& background, int frames)
 {
-    const auto target = background.getFramesDrawn() + frames;
+    // A frame counts as drawn before JUCE paints the children into it and swaps the buffers; it
+    // is on the screen once the render thread has counted the frame after it.
+    const auto target = background.getFramesDrawn() + frames + 1;
     const auto deadline = juce::Time::getMillisecondCounter() + 10000;
 
     // The render thread takes the message thread's lock for the frames that paint components.

@@ -14,9 +14,13 @@ namespace plaxels::ui
     gives the GL background its lane colours; 'pulse LANE,U,V,INTENSITY[,COUNT]' pushes pulses as
     the editor's tick does; 'gl detach' and 'gl reattach' suspend and resume the GL surface as a
     popup does; 'frames N' waits (the message loop running) until the render thread has drawn N
-    more frames; 'contexts N' waits until N native contexts were made and the surface is attached;
+    more frames and they are on the screen; 'contexts N' waits until N native contexts were made and the surface is attached;
     'path' notes which way the last frame drew the background; 'count-frames' starts
-    counting the frames the render thread draws.
+    counting the frames the render thread draws; 'wait-waves N' waits until N of the software
+    layer's lane waves have been kicked, that is, until the editor's tick has handed it the
+    played notes, and then ticks the layer, so that the next frames show them; 'layer-shot FILE'
+    writes a PNG of what the software layer paints at that moment, alone, so that its shapes can
+    be told from the GL frame's, which moves on between any two screenshots.
 
     Report: 'glContexts N' (native contexts made so far), 'glAttached', 'glSuspended' and
     'glRepainting' (0 or 1), what the render thread did ('glFrames N', 'glPulses N' taken from the
@@ -36,8 +40,8 @@ public:
     void report (const Korvane::OpenGLBackgroundComponent& background, const Korvane::BackgroundVisualizationComponent* layer,
                  juce::StringArray& lines) const;
 
-    /** Runs the message loop until the render thread has drawn that many more frames; false
-        when it did not within 10 s. */
+    /** Runs the message loop until the render thread has drawn that many more frames and they
+        are on the screen; false when they were not within 10 s. */
     static bool waitForFrames (const Korvane::OpenGLBackgroundComponent& background, int frames);
     /** Runs the message loop until that many contexts were made and the surface is attached;
         false when that did not happen within 10 s. */

@@ -131,6 +131,12 @@ bool EditorSoundSteps::perform (juce::Component& page, const juce::String& verb,
         lane.voiceSource = fields[1].getIntValue();
         model.setColourConfig (colour, lane);
         processor.pushSynthParameters();
+
+        // The editor's timer would show the change on its next tick; the next step meets the tab
+        // as it shows it then, however slowly that tick comes.
+        if (auto* tab = soundTabOf (page); tab != nullptr && tab->isVisible())
+            tab->refreshFromModel();
+
         return true;
     }
 

@@ -40,9 +40,9 @@ public:
             {
                 clockNs += (std::int64_t) (values[0].getDoubleValue() * 1.0e6);
 
-                // The frame under way may have read the clock before the step; the one after the
-                // frame that read it starts once that frame is on the screen.
-                if (! BackgroundSteps::waitForFrames (background, 3))
+                // The frame under way may have read the clock before the step; the next one read
+                // it, and is on the screen once both are.
+                if (! BackgroundSteps::waitForFrames (background, 2))
                     return false;
             }
 

@@ -59,8 +59,8 @@ inline HostRun runHost (juce::StringArray arguments, const juce::StringArray& la
     return run;
 }
 
-/** What a run of the host whose script's bare 'shot' steps write PNGs left: the run and the
-    PNGs in order (invalid ones where the host wrote none). */
+/** What a run of the host whose script's bare 'shot' and 'layer-shot' steps write PNGs left:
+    the run and the PNGs in order (invalid ones where the host wrote none). */
 struct ScriptedShots
 {
     HostRun run;
@@ -76,8 +76,8 @@ inline ScriptedShots runHostWithShots (juce::StringArray arguments, const juce::
     int shots = 0;
 
     for (auto& step : steps)
-        if (step.trim() == "shot")
-            step = "shot " + folder.getChildFile (juce::String (shots++) + ".png").getFullPathName();
+        if (step.trim() == "shot" || step.trim() == "layer-shot")
+            step = step.trim() + " " + folder.getChildFile (juce::String (shots++) + ".png").getFullPathName();
 
     arguments.add ("--actions=" + steps.joinIntoString (";"));
     ScriptedShots result { runHost (arguments), {} };
