@@ -1143,14 +1143,25 @@ TEST (PluginHostState, TheMidiPageClickedInTheBundlesSettingsWindowRoutesItsLane
         ASSERT_TRUE (window.has_value()) << "the logo opens the settings window";
 
         // Each click on the MIDI page rewrites settings.xml: its text tells that the click arrived.
+        // The bundle's GL thread shares its X connection, and may read the click into the queue
+        // while the message thread waits for the connection to have something to read: it is
+        // handled with the next event. So the pointer moves a pixel to and fro, as a hand does.
         const auto clickAndAwaitFile = [&] (juce::Point<int> p)
         {
             const auto before = settingsFile.loadFileAsString();
             const auto screen = *window + p;
-            xdotool ("mousemove " + juce::String (screen.x) + " " + juce::String (screen.y) + " click 1");
+            const auto moveTo = [] (juce::Point<int> q) { return "mousemove " + juce::String (q.x) + " " + juce::String (q.y); };
+            xdotool (moveTo (screen) + " click 1");
             const auto until = juce::Time::getMillisecondCounter() + editorWaitMs;
-            while (settingsFile.loadFileAsString() == before && juce::Time::getMillisecondCounter() < until)
+
+            for (int i = 1; settingsFile.loadFileAsString() == before && juce::Time::getMillisecondCounter() < until; ++i)
+            {
                 pumpFor (50);
+
+                if (i % 20 == 0)
+                    xdotool (moveTo (screen + juce::Point<int> ((i / 20) % 2, 0)));
+            }
+
             return settingsFile.loadFileAsString() != before;
         };
 

@@ -12,13 +12,14 @@ using plaxels::test::ScopedEnvironment;
 
 TEST (SoundLiveWindow, ColourOnesNoteMovesItsTilesAtThirtyHzAndAnUnmappedWindowPausesTheTicks)
 {
-    // Colour 1's note the whole loop long, played for a quarter of a second; then the transport
-    // stops while the window is unmapped.
+    // Colour 1's note the whole loop long, played for a quarter of a second; the tiles read the
+    // note's age from the UI clock the editor's tick hands on, so the second shot waits for a
+    // tick. Then the transport stops while the window is unmapped.
     const ScopedEnvironment environment ({ { "HX_STANDALONE_TRANSPORT", "1" }, { "HX_UITEST_FREEZE", "1" }, { "HX_PLAXELS_UITEST_LINK", "each" } });
     const auto [run, shots] = runHostWithShots (
         { "--page=editor", "--size=1200x700", "--after=100" },
         "click 596,26;wait 300;shot;wait 100;shot;timer-mark idle;"
-        "add-plaxel 0,0.3666667,1,0.1,0;play;blocks 32;wait 300;shot;wait 100;shot;timer-mark playing;"
+        "add-plaxel 0,0.3666667,1,0.1,0;play;blocks 32;wait 300;shot;wait 100;wait-ui-clock;shot;timer-mark playing;"
         "xdotool windowunmap %w;stop;wait 400;timer-mark hidden;xdotool windowmap %w;wait 400;timer-mark shown");
 
     ASSERT_EQ (shots.size(), 4u);
