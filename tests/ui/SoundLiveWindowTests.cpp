@@ -19,7 +19,7 @@ TEST (SoundLiveWindow, ColourOnesNoteMovesItsTilesAtThirtyHzAndAnUnmappedWindowP
     const auto [run, shots] = runHostWithShots (
         { "--page=editor", "--size=1200x700", "--after=100" },
         "click 596,26;wait 300;shot;wait 100;shot;timer-mark idle;"
-        "add-plaxel 0,0.3666667,1,0.1,0;play;blocks 32;wait 300;shot;wait 100;wait-ui-clock;shot;timer-mark playing;"
+        "add-plaxel 0,0.3666667,1,0.1,0;play;blocks 32;wait 300;shot;wait 100;wait-ui-tick;shot;timer-mark playing;"
         "xdotool windowunmap %w;stop;wait 400;timer-mark hidden;xdotool windowmap %w;wait 400;timer-mark shown");
 
     ASSERT_EQ (shots.size(), 4u);

@@ -159,6 +159,18 @@ bool EditorSoundSteps::perform (juce::Component& page, const juce::String& verb,
         return processor.getNoteFeedback().nowMs.load() == nowMs;
     }
 
+    if (verb == "wait-ui-tick")
+    {
+        // The editor's next tick hands the note feedback a later UI clock reading.
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        const auto before = processor.getNoteFeedback().nowMs.load();
+
+        while (processor.getNoteFeedback().nowMs.load() == before && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        return processor.getNoteFeedback().nowMs.load() != before;
+    }
+
     if (verb == "wait-dot" && fields.size() == 2)
         return waitForLoopDot (page, fields[0], fields[1].getIntValue());
 

@@ -22,7 +22,8 @@ namespace plaxels::ui
     'delay TIME MIX FEEDBACK AGE' stores DELAY as its pad would; 'sound-clock MS' makes the tab's
     gesture clock read MS from then on; 'sound-tick' runs one tick of the tab's timer; 'send-mark
     NAME' keeps the SEND the synth fader shows at that moment; 'wait-ui-clock' waits until the
-    note feedback has the UI clock's time (at most 10 s).
+    note feedback has the UI clock's time (at most 10 s); 'wait-ui-tick' until the editor's tick
+    has handed the note feedback a new reading of it (at most 10 s).
 
     Report: the mutes ('soundMutes SYNTH KIT CHORD'), the links ('soundLinks VOICE KIT'), the tab's
     slots ('soundSlots SYNTH KIT KITMODE'), SPACE ('soundSpace SIZE MIX PRE DAMP') and DELAY
