@@ -546,6 +546,19 @@ void pumpFor (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+/** One step of a wait for what a click does: the message loop runs, and every second the pointer
+    moves a pixel to and fro, as a hand does. The bundle's GL thread shares its X connection and
+    may read the click into the queue while the message thread waits for the connection to have
+    something to read; such an event is handled only with the next one. */
+void pumpAwaitingClick()
+{
+    static int steps = 0;
+    pumpFor (50);
+
+    if (++steps % 20 == 0)
+        xdotool (steps % 40 == 0 ? "mousemove_relative -- -1 0" : "mousemove_relative 1 0");
+}
+
 /** How long a wait for the bundle's editor goes on before it gives up: the bundle handles its
     window's events only while this program's message loop runs, which a loaded machine slows. */
 constexpr juce::uint32 editorWaitMs = 30000;
@@ -626,7 +639,7 @@ bool pumpUntilSaved (juce::AudioPluginInstance& plugin, std::function<bool (cons
         if (juce::Time::getMillisecondCounter() > giveUpAt)
             return false;
 
-        pumpFor (50);
+        pumpAwaitingClick();
     }
 
     return true;
@@ -679,7 +692,7 @@ bool clickAndAwaitScreen (juce::Point<int> click, juce::Point<int> watched, int 
         if (juce::Time::getMillisecondCounter() > giveUpAt)
             return false;
 
-        pumpFor (50);
+        pumpAwaitingClick();
     }
 
     return true;
@@ -1139,29 +1152,18 @@ TEST (PluginHostState, TheMidiPageClickedInTheBundlesSettingsWindowRoutesItsLane
         std::optional<juce::Point<int>> window;
         const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
         while (! (window = serverWindowPosition (settingsTitle)) && juce::Time::getMillisecondCounter() < giveUpAt)
-            pumpFor (50);
+            pumpAwaitingClick();
         ASSERT_TRUE (window.has_value()) << "the logo opens the settings window";
 
         // Each click on the MIDI page rewrites settings.xml: its text tells that the click arrived.
-        // The bundle's GL thread shares its X connection, and may read the click into the queue
-        // while the message thread waits for the connection to have something to read: it is
-        // handled with the next event. So the pointer moves a pixel to and fro, as a hand does.
         const auto clickAndAwaitFile = [&] (juce::Point<int> p)
         {
             const auto before = settingsFile.loadFileAsString();
             const auto screen = *window + p;
-            const auto moveTo = [] (juce::Point<int> q) { return "mousemove " + juce::String (q.x) + " " + juce::String (q.y); };
-            xdotool (moveTo (screen) + " click 1");
+            xdotool ("mousemove " + juce::String (screen.x) + " " + juce::String (screen.y) + " click 1");
             const auto until = juce::Time::getMillisecondCounter() + editorWaitMs;
-
-            for (int i = 1; settingsFile.loadFileAsString() == before && juce::Time::getMillisecondCounter() < until; ++i)
-            {
-                pumpFor (50);
-
-                if (i % 20 == 0)
-                    xdotool (moveTo (screen + juce::Point<int> ((i / 20) % 2, 0)));
-            }
-
+            while (settingsFile.loadFileAsString() == before && juce::Time::getMillisecondCounter() < until)
+                pumpAwaitingClick();
             return settingsFile.loadFileAsString() != before;
         };
 
@@ -1170,8 +1172,8 @@ TEST (PluginHostState, TheMidiPageClickedInTheBundlesSettingsWindowRoutesItsLane
         // program's own MIDI page, which takes clicks; a click on the shown tab changes nothing.
         const auto midiPageShown = [&]
         {
-            const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
-            while (juce::Time::getMillisecondCounter() < giveUpAt)
+            const auto pageGivenUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
+            while (juce::Time::getMillisecondCounter() < pageGivenUpAt)
             {
                 const auto tab = *window + layout.midiTab;
                 xdotool ("mousemove " + juce::String (tab.x) + " " + juce::String (tab.y) + " click 1");
