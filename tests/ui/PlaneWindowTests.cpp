@@ -15,6 +15,8 @@ namespace
 {
 constexpr const char* drawTwoPlaxels = "press 230,183; move 300,250; move 460,314; release 460,314;"
                                        "add-plaxel 0.6,0.6,0.2,0.2,2";
+// The editor's start-up resize makes the second GL context; until it is up the surface is flat.
+constexpr const char* glUp = "contexts 2; frames 3; ";
 const juce::Colour flat (0xFF0A0A14), backdrop (18, 18, 23);
 
 HostRun runPlane (const juce::String& actions, const juce::StringArray& launcher = {})
@@ -81,7 +83,7 @@ const juce::Rectangle<int> topLeftText { 36, 62, 200, 24 }, bottomRightText { 70
 
 TEST (PlaneWindow, ADraggedPlaxelShowsOnTheGLPlaneInItsColourWithTheHudTexts)
 {
-    const auto run = runPlane (drawTwoPlaxels);
+    const auto run = runPlane (juce::String (glUp) + drawTwoPlaxels);
     ASSERT_TRUE (run.shot.isValid());
     EXPECT_EQ (run.value ("plaxelCount"), juce::String ("2"));
 
@@ -104,8 +106,8 @@ TEST (PlaneWindow, ADraggedPlaxelShowsOnTheGLPlaneInItsColourWithTheHudTexts)
 
 TEST (PlaneWindow, CurveModeDimsThePlaxelsUnderTheVeil)
 {
-    const auto plain = runPlane (drawTwoPlaxels);
-    const auto curve = runPlane (juce::String (drawTwoPlaxels) + "; draw-mode curve");
+    const auto plain = runPlane (juce::String (glUp) + drawTwoPlaxels);
+    const auto curve = runPlane (juce::String (glUp) + drawTwoPlaxels + "; draw-mode curve");
     ASSERT_TRUE (plain.shot.isValid() && curve.shot.isValid());
 
     const auto lit = plain.shot.getPixelAt (260, 220), dimmed = curve.shot.getPixelAt (260, 220);
