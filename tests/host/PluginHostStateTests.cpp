@@ -645,16 +645,22 @@ bool pumpUntilSaved (juce::AudioPluginInstance& plugin, std::function<bool (cons
     return true;
 }
 
-/** The screen's pixels around a point, 3 apart in a square reaching radius (0: the point). */
-std::vector<juce::Colour> screenAround (juce::Point<int> centre, int radius = 6)
+/** The pixels around a point, 3 apart in a square reaching radius (0: the point). */
+std::vector<juce::Colour> pixelsAround (juce::Point<int> centre, int radius, const std::function<juce::Colour (int, int)>& pixel)
 {
     std::vector<juce::Colour> pixels;
 
     for (int dy = -radius; dy <= radius; dy += 3)
         for (int dx = -radius; dx <= radius; dx += 3)
-            pixels.push_back (screenPixel (centre.x + dx, centre.y + dy));
+            pixels.push_back (pixel (centre.x + dx, centre.y + dy));
 
     return pixels;
+}
+
+/** The same of the screen. */
+std::vector<juce::Colour> screenAround (juce::Point<int> centre, int radius = 6)
+{
+    return pixelsAround (centre, radius, screenPixel);
 }
 
 /** The screen around a point once two looks of it 50 ms apart agree, the message loop running
@@ -1084,9 +1090,7 @@ struct SettingsWindowLayout
             colourTwoUp = at (page, { 276, 178 });
             // How the MIDI page looks around Route All, in the look screenAround gives.
             const auto shot = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
-            for (int dy = -6; dy <= 6; dy += 3)
-                for (int dx = -6; dx <= 6; dx += 3)
-                    midiPageAroundRouteAll.push_back (shot.getPixelAt (routeAll.x + dx, routeAll.y + dy));
+            midiPageAroundRouteAll = pixelsAround (routeAll, 6, [&shot] (int x, int y) { return shot.getPixelAt (x, y); });
             // A modal window of this program's own would keep the pointer from the bundle's.
             window->exitModalState (0);
             twin.editorBeingDeleted (editor.get());
