@@ -94,6 +94,9 @@ TEST (EditorRestore, AHostThreadRestoresTwoHundredStatesWhileTheEditorShowsAndTh
 
     EditorRig rig;
     auto& model = rig.processor.getModel();
+    // At its smallest, every view still shows: each restore waits for the message thread's frame
+    // to end, and under ThreadSanitizer a frame of the default size takes half a second to paint.
+    rig.editor->setSize (480, 320);
     rig.editor->setVisible (true);
     rig.editor->addToDesktop (0);
 

@@ -262,13 +262,15 @@ TEST (BackgroundWindow, AFramebufferThatCannotBeMadeAgainAtAResizeLeavesTheFrame
 TEST (BackgroundWindow, TheEditorDrawsTheSphereBehindTheCanvasAndThePlane)
 {
     // Blue-dominant pixels come from the sphere alone: the backdrop and the grid are grey, the
-    // plaxels and their outlines magenta, cyan, yellow and pink.
+    // plaxels and their outlines magenta, cyan, yellow and pink. Not along the canvas's middle
+    // row, where the lanes' orbs ride their flat curves: the magenta one's glow (20 px, 28 in a
+    // hit's flash) turns blue-dominant over the cyan plaxel and the backdrop.
     const auto sphereInCanvas = [] (const juce::Image& shot)
     {
         return countPixels (shot.getClippedImage ({ 0, 52, 920, 523 }), [&shot] (int x, int y)
         {
             const auto c = shot.getPixelAt (x, y + 52);
-            return c.getBlue() > c.getGreen() + 12 && c.getBlue() > c.getRed() + 6;
+            return std::abs (y - 523 / 2) > 30 && c.getBlue() > c.getGreen() + 12 && c.getBlue() > c.getRed() + 6;
         }).count;
     };
 
