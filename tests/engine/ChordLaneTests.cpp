@@ -784,14 +784,24 @@ TEST (ChordLane, AReaderBesideTheAudioThreadGetsTheMelodyRingWithItsOwnIndexAndC
     const auto earlier = [] (int key) { return key == 60 ? 64 : key - 2; };
     constexpr int bars = 12;
     std::atomic<bool> done { false };
+    std::atomic<int> copies { 0 };
 
+    // Each bar starts only once the reader has taken a copy since the bar before: on a busy
+    // machine the audio thread could otherwise play all twelve before the reader ran at all.
     std::thread audio ([&]
     {
-        h.runBlocks (bars * blocksPerBar);
+        for (int bar = 0; bar < bars; ++bar)
+        {
+            while (copies.load() <= bar)
+                std::this_thread::yield();
+
+            h.runBlocks (blocksPerBar);
+        }
+
         done = true;
     });
 
-    int copies = 0, broken = 0, lastCount = 0;
+    int broken = 0, lastCount = 0;
 
     while (! done.load())
     {
@@ -810,8 +820,8 @@ TEST (ChordLane, AReaderBesideTheAudioThreadGetsTheMelodyRingWithItsOwnIndexAndC
     audio.join();
     const auto last = h.engine.readDisplay().chord;
 
-    EXPECT_EQ (broken, 0) << copies << " copies";
-    EXPECT_GT (copies, 0);
+    EXPECT_EQ (broken, 0) << copies.load() << " copies";
+    EXPECT_GE (copies.load(), bars);
     EXPECT_EQ (last.melodyCount, 16);
     EXPECT_EQ (last.melodyWrite, (3 * bars) % 16);
     EXPECT_EQ (last.newestMelodyKey (0), 64);

@@ -31,7 +31,8 @@ done
 number_file=$(mktemp)
 Xvfb "${args[@]}" 4>"${number_file}" &
 server=$!
-trap 'kill -KILL "${server}" 2>/dev/null; rm -f "${number_file}"' EXIT
+# Reaped before this script ends, so that the server never outlives its starter.
+trap 'kill -KILL "${server}" 2>/dev/null; wait "${server}" 2>/dev/null; rm -f "${number_file}"' EXIT
 trap 'exit 0' TERM INT
 
 while [ ! -s "${number_file}" ] && kill -0 "${server}" 2>/dev/null; do
