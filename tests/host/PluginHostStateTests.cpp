@@ -541,6 +541,12 @@ void xdotool (const juce::String& arguments)
     ASSERT_TRUE (child.waitForProcessToFinish (10000));
 }
 
+/** xdotool's command that moves the pointer to a point of the screen. */
+juce::String moveTo (juce::Point<int> screen)
+{
+    return "mousemove " + juce::String (screen.x) + " " + juce::String (screen.y);
+}
+
 void pumpFor (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
@@ -688,7 +694,7 @@ std::vector<juce::Colour> settledScreenAround (juce::Point<int> centre, int radi
     not taken for it. True when it did. */
 bool clickAndAwaitScreen (juce::Point<int> click, juce::Point<int> watched, int radius = 6)
 {
-    xdotool ("mousemove " + juce::String (click.x) + " " + juce::String (click.y));
+    xdotool (moveTo (click));
     const auto before = settledScreenAround (watched, radius);
     xdotool ("click 1");
     const auto giveUpAt = juce::Time::getMillisecondCounter() + editorWaitMs;
@@ -847,7 +853,7 @@ namespace
 void clickAt (juce::Component& editor, juce::Component& component, juce::Point<int> local)
 {
     const auto screen = editor.getLocalPoint (&component, local);
-    xdotool ("mousemove " + juce::String (screen.x) + " " + juce::String (screen.y) + " click 1");
+    xdotool (moveTo (screen) + " click 1");
 }
 
 /** Clicks the centre of a toggle chip of the colour selector in the bundle's editor and waits
@@ -1149,7 +1155,7 @@ TEST (PluginHostState, TheMidiPageClickedInTheBundlesSettingsWindowRoutesItsLane
         ShownEditor editor (*plugin);
         ASSERT_NE (editor.editor, nullptr);
         // The logo opens the settings on their first page; the pointer rests on it first.
-        xdotool ("mousemove " + juce::String (layout.logo.x) + " " + juce::String (layout.logo.y));
+        xdotool (moveTo (layout.logo));
         settledScreenAround (layout.logo, 6);
         xdotool ("click 1");
 
@@ -1164,7 +1170,7 @@ TEST (PluginHostState, TheMidiPageClickedInTheBundlesSettingsWindowRoutesItsLane
         {
             const auto before = settingsFile.loadFileAsString();
             const auto screen = *window + p;
-            xdotool ("mousemove " + juce::String (screen.x) + " " + juce::String (screen.y) + " click 1");
+            xdotool (moveTo (screen) + " click 1");
             const auto until = juce::Time::getMillisecondCounter() + editorWaitMs;
             while (settingsFile.loadFileAsString() == before && juce::Time::getMillisecondCounter() < until)
                 pumpAwaitingClick();
@@ -1180,7 +1186,7 @@ TEST (PluginHostState, TheMidiPageClickedInTheBundlesSettingsWindowRoutesItsLane
             while (juce::Time::getMillisecondCounter() < pageGivenUpAt)
             {
                 const auto tab = *window + layout.midiTab;
-                xdotool ("mousemove " + juce::String (tab.x) + " " + juce::String (tab.y) + " click 1");
+                xdotool (moveTo (tab) + " click 1");
                 for (int i = 0; i < 40; ++i)
                 {
                     if (screenAround (*window + layout.routeAll, 6) == layout.midiPageAroundRouteAll)
